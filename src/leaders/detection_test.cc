@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "leaders/leaders.h"
+
+namespace blocos {
+namespace {
+
+using Leaders = std::vector<std::pair<std::size_t, std::string>>;
+
+Leaders detect(const std::string& program_text) {
+  Program program(program_text);
+  LeaderList raiz = cria_blocos_basicos(program);
+  Leaders out;
+  for (const bloco_basico& leader : raiz.leaders()) {
+    out.emplace_back(leader.linha, std::string(leader.lider));
+  }
+  return out;
+}
+
+struct DetectionCase {
+  const char* name;
+  std::string program;
+  Leaders leaders;
+};
+
+TEST(LeaderDetection, FindsJumpTargetsAndTheLinesAfterJumps) {
+  const std::vector<DetectionCase> cases = {
+      {"no jump", "x=a+b\ny=a+b\n", {}},
+      {"jump on line 3 to a label on line 5",
+       "x=a+b\ny=c\ngoto L1\ne=a*f\nL1: g=b+c\nh=a*f\n",
+       {{4, "e=a*f\n"}, {5, "L1: g=b+c\n"}}},
+      {"an indented label: the text from the label on",
+       "goto L1\nx=1\n  L1: y=2\n", {{2, "x=1\n"}, {3, "L1: y=2\n"}}},
+      {"two jumps to one label: the second search stops at the first jump",
+       "a=1\nb=2\ngoto L1\nL1: z=a+b\ngoto L1\n", {{3, "L1\n"}, {4, "L1: z=a+b\n"}}},
+      {"a jump on the last line", "L1: x=1\ngoto L1", {{1, "L1: x=1\n"}}},
+      {"jumps on successive lines",
+       "goto L1\ngoto L2\nL1: x=1\nL2: y=2\n",
+       {{2, "goto L2\n"}, {3, "L1: x=1\n"}, {4, "L2: y=2\n"}}},
+      {"the search finds the label inside a longer word first",
+       "goto L1\nL10: x=1\nL1: y=2\n",
+       {{2, "L10: x=1\n"}, {3, "L1: y=2\n"}}},
+      {"two jumps before their label: each search finds the other jump",
+       "goto L1\ngoto L1\nx=1\nL1: y=2\n",
+       {{1, "L1\n"}, {2, "L1\n"}, {3, "x=1\n"}, {4, "L1: y=2\n"}}},
+      {"a Pascal label carries no semicolon",
+       "goto 10;\nx := 1;\n10: y := 2;\n", {{2, "x := 1;\n"}, {3, "10: y := 2;\n"}}},
+      {"a label line that is its own jump", "x=1\nL1: goto L1\ny=2\n",
+       {{2, "L1: goto L1\n"}, {3, "y=2\n"}}},
+      {"a tab separates goto from its label", "goto\tL1\nx=1\nL1: y=2\n",
+       {{2, "x=1\n"}, {3, "L1: y=2\n"}}},
+      {"goto inside a longer word still jumps", "x=1\ny=gotox z\nz=3\n",
+       {{3, "z=3\n"}}},
+      {"goto without a label: no search, the next line still leads",
+       "x=1\ngoto   \ny=2\n", {{3, "y=2\n"}}},
+      {"a label on no other line records no target", "goto L9\nx=1\n", {{2, "x=1\n"}}},
+      {"if ... goto", "i=0\nL1: i=i+1\nif i < 10 goto L1\nwriteln(i)\n",
+       {{2, "L1: i=i+1\n"}, {4, "writeln(i)\n"}}},
+      {"the label line need not contain the label's semicolon",
+       "10: x := 1;\ngoto 10;\n", {{1, "10: x := 1;\n"}}},
+      {"a := after the label is no label",
+       "L1:=5\nL1: x=2\ngoto L1\n", {{1, "L1:=5\n"}, {2, "L1: x=2\n"}}},
+  };
+  for (const DetectionCase& c : cases) {
+    EXPECT_EQ(detect(c.program), c.leaders) << c.name;
+  }
+}
+
+TEST(LeaderDetection, NumbersLinesOfAnyLength) {
+  std::string long_line = "x=" + std::string(100, 'a') + "+b\n";
+  EXPECT_EQ(detect(long_line + "goto L1\n" + long_line + "L1: y=1\n"),
+            (Leaders{{3, long_line}, {4, "L1: y=1\n"}}));
+}
+
+}  // namespace
+}  // namespace blocos

@@ -1,0 +1,54 @@
+// Basic-block leaders: the lines that begin a block, kept in line order, and
+// the detection that finds them from the program's jumps and labels.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "text/text.h"
+
+namespace blocos {
+
+// One leader. `lider` is the text recorded for it: the whole line for the
+// line after a jump, the line from the label on for a jump target. It views
+// the program's text, which outlives the list.
+struct bloco_basico {
+  std::string_view lider;
+  std::size_t linha;  // 1-based line number
+};
+
+// The leader list: ascending line numbers, each at most once.
+class LeaderList {
+ public:
+  // Records a leader; a line already present keeps its first text.
+  void insere_bloco_basico(std::string_view lider, std::size_t linha);
+  const std::vector<bloco_basico>& leaders() const { return leaders_; }
+
+ private:
+  std::vector<bloco_basico> leaders_;
+};
+
+// The label a jump names: the word after the one that begins at `goto_at`,
+// less its line feed. None when nothing but blanks follows that word.
+std::optional<std::string_view> jump_label(std::string_view line,
+                                           std::size_t goto_at);
+
+// Whether `line`, after leading blanks, begins with `name`, optional blanks
+// and a ":" that does not start ":=". Gives where the name begins.
+std::optional<std::size_t> label_position(std::string_view line,
+                                          std::string_view name);
+
+// The label as the line that carries it writes it: one trailing ";" less.
+std::string_view label_name(std::string_view label);
+
+// Finds every leader of the program.
+LeaderList cria_blocos_basicos(const Program& programa);
+
+// For the jump on line `linha` to `label`: records the first other line that
+// contains the label, and the first line that carries it as its label.
+void busca_lider(const Program& programa, std::string_view label,
+                 std::size_t linha, LeaderList& raiz);
+
+}  // namespace blocos

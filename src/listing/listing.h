@@ -1,0 +1,13 @@
+// The basic-block listing: the program as read, with a numbered header in
+// front of every block.
+#pragma once
+
+#include "leaders/leaders.h"
+#include "text/text.h"
+
+namespace blocos {
+
+void cria_arquivo_bloco_basico(const Program& programa, const LeaderList& raiz,
+                               TextWriter& saida);
+
+}  // namespace blocos

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "optimizer/optimizer.h"
+
+namespace blocos {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct PassCase {
+  const char* name;
+  Lines block;
+  Lines optimized;
+};
+
+TEST(CommonSubexpressions, RewritesRepeatsUntilAnOperandOrTheHolderChanges) {
+  const std::vector<PassCase> cases = {
+      {"a repeat takes the first result", {"x=a+b\n", "y=a+b\n"}, {"x=a+b\n", "y= x\n"}},
+      {"an operand assigned in between ends it; the next record lives on",
+       {"x=a+b\n", "b=1\n", "y=a+b\n", "x=0\n", "z=a+b\n"},
+       {"x=a+b\n", "b=1\n", "y=a+b\n", "x=0\n", "z= y\n"}},
+      {"a line that assigns an operand is killed before it is compared",
+       {"x=a+b\n", "a=x+b\n", "y=a+b\n"}, {"x=a+b\n", "a=x+b\n", "y=a+b\n"}},
+      {"a line without = is passed over",
+       {"x=a+b\n", "writeln(x)\n", "y=a+b\n"}, {"x=a+b\n", "writeln(x)\n", "y= x\n"}},
+      {"reassigning the holder ends it", {"x=a+b\n", "x=c+d\n", "y=a+b\n"},
+       {"x=a+b\n", "x=c+d\n", "y=a+b\n"}},
+      {"a copy into the holder ends it", {"x=a+b\n", "x=5\n", "y=a+b\n"},
+       {"x=a+b\n", "x=5\n", "y=a+b\n"}},
+      {"recomputing into the holder is rewritten, then ends it",
+       {"x=a+b\n", "x=a+b\n", "y=a+b\n"}, {"x=a+b\n", "x= x\n", "y=a+b\n"}},
+      {"minus", {"z=a-b\n", "w=a-b\n"}, {"z=a-b\n", "w= z\n"}},
+      {"times", {"z=a*b\n", "w=a*b\n"}, {"z=a*b\n", "w= z\n"}},
+      {"divided by", {"z=a/b\n", "w=a/b\n"}, {"z=a/b\n", "w= z\n"}},
+      {"a unary minus", {"z=-a\n", "w=-a\n"}, {"z=-a\n", "w= z\n"}},
+      {"a copy of an operand ends it", {"x=a+b\n", "a=c\n", "y=a+b\n"},
+       {"x=a+b\n", "a=c\n", "y=a+b\n"}},
+      {"the operands in the other order do not match", {"x=a+b\n", "y=b+a\n"},
+       {"x=a+b\n", "y=b+a\n"}},
+      {"another operator found first does not match", {"x=a*b\n", "y=a*b+c\n"},
+       {"x=a*b\n", "y=a*b+c\n"}},
+      {"a line that changes its own operand records nothing",
+       {"a=a+b\n", "y=a+b\n"}, {"a=a+b\n", "y=a+b\n"}},
+      {"a labelled recording line records its variable",
+       {"L1: g=b+c\n", "h=b+c\n"}, {"L1: g=b+c\n", "h= g\n"}},
+      {"a labelled line is rewritten behind its label",
+       {"g=b+c\n", "L1: h=b+c\n"}, {"g=b+c\n", "L1: h= g\n"}},
+      {"a labelled assignment to an operand ends it",
+       {"x=b+c\n", "L1: b=5\n", "y=b+c\n"}, {"x=b+c\n", "L1: b=5\n", "y=b+c\n"}},
+      {"Pascal assignments keep their semicolon",
+       {"x := a + b;\n", "  y := a + b;\n"}, {"x := a + b;\n", "  y :=  x;\n"}},
+      {"a Pascal assignment to the second operand ends it",
+       {"x := a + b;\n", "b := 1;\n", "y := a + b;\n"},
+       {"x := a + b;\n", "b := 1;\n", "y := a + b;\n"}},
+      {"an assignment to a unary minus operand ends it",
+       {"z=-a\n", "a=5\n", "w=-a\n"}, {"z=-a\n", "a=5\n", "w=-a\n"}},
+      {"the cut never reaches into the target",
+       {"x=t2+t3\n", "t4=t2+t3\n", "ya=t2+t3\n"},
+       {"x=t2+t3\n", "t4= x\n", "ya= x\n"}},
+      {"a tab-indented assignment to the holder ends it",
+       {"\tx = a + b\n", "\tx = 5\n", "\ty = a + b\n"},
+       {"\tx = a + b\n", "\tx = 5\n", "\ty = a + b\n"}},
+      {"a jump never records and is never rewritten",
+       {"if a+b = c goto L1\n", "y=b+c\n", "x=a+b\n", "if a+b = c goto L1\n"},
+       {"if a+b = c goto L1\n", "y=b+c\n", "x=a+b\n", "if a+b = c goto L1\n"}},
+      {"a jump that assigns an operand still ends it",
+       {"x=a+b\n", "a=1 goto L1\n", "y=a+b\n"}, {"x=a+b\n", "a=1 goto L1\n", "y=a+b\n"}},
+      {"a rewritten line is re-read as it now stands",
+       {"x=a+b\n", "x-y=a+b\n", "z=x-y\n", "w=x-y\n"},
+       {"x=a+b\n", "x-y= x\n", "z=x-y\n", "w= z\n"}},
+      {"a line without a final line feed gains one only when rewritten",
+       {"x=a+b\n", "y=a+b"}, {"x=a+b\n", "y= x\n"}},
+      {"lines with missing fields are passed over",
+       {"x=+\n", "y=+\n", " = a+b\n", "z=a+b\n"}, {"x=+\n", "y=+\n", " = a+b\n", "z=a+b\n"}},
+      {"a long line has no length limit",
+       {"result_of_a_rather_long_computation = first_operand_name + second_operand_name\n",
+        "another_rather_long_variable_name = first_operand_name + second_operand_name\n"},
+       {"result_of_a_rather_long_computation = first_operand_name + second_operand_name\n",
+        "another_rather_long_variable_name =  result_of_a_rather_long_computation\n"}},
+      {"a block of one line", {"x=a+b\n"}, {"x=a+b\n"}},
+      {"an empty block", {}, {}},
+  };
+  for (const PassCase& c : cases) {
+    Lines block = c.block;
+    eliminate_common_subexpressions(block);
+    EXPECT_EQ(block, c.optimized) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace blocos

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "optimizer/line_fields.h"
+
+namespace blocos {
+namespace {
+
+using Field = std::optional<std::string>;
+
+Field field(std::optional<std::string_view> text) {
+  if (!text) return std::nullopt;
+  return std::string(*text);
+}
+
+struct FieldsCase {
+  std::string line;
+  std::optional<char> op;
+  Field target;
+  Field first;
+  Field second;
+};
+
+TEST(LineFields, CutsTargetOperatorAndOperands) {
+  const FieldsCase cases[] = {
+      {"x=a+b\n", '+', "x", "a", "b"},
+      {"y = a + b\n", '+', "y", "a", "b"},
+      {"  z := a + b;\n", '+', "z", "a", "b;"},
+      {"x:=a+b\n", '+', "x", "a", "b"},
+      {"L1: g=b+c\n", '+', "g", "b", "c"},
+      {"L1:g=b+c\n", '+', "g", "b", "c"},
+      {"10: y := a + b;\n", '+', "y", "a", "b;"},
+      {"L1: L2: x=a+b\n", '+', "x", "a", "b"},
+      {"\tx = a + b\n", '+', "x", "a", "b"},
+      {"x=a+b*c\n", '+', "x", "a", "b*c"},
+      {"z=-a\n", '-', "z", "a\n", "a"},
+      {"t=a/b\n", '/', "t", "a", "b"},
+      {"y=a*b+c\n", '+', "y", "a*b", "c"},      // table order decides
+      {"x=a+b", '+', "x", "a", "b"},             // no final line feed
+      {"y =\ta+b\n", '+', "y", "a", "b"},
+      {"=a+b\n", '+', "=a+b\n", std::nullopt, "b"},
+      {"x=+\n", '+', "x", "\n", std::nullopt},
+      {" = a+b\n", '+', std::nullopt, "a", "b"},
+      {":=a+b\n", '+', std::nullopt, "a", "b"},
+      {"x=a+ \n", '+', "x", "a", std::nullopt},
+      {"a=c\n", std::nullopt, "a", std::nullopt, std::nullopt},
+      {"L1 : x=a+b\n", '+', "L1", "a", "b"},     // a label is written against its ":"
+  };
+  for (const FieldsCase& c : cases) {
+    EXPECT_EQ(line_operator(c.line), c.op) << c.line;
+    EXPECT_EQ(field(target_of(c.line)), c.target) << c.line;
+    if (!c.op) continue;
+    EXPECT_EQ(field(first_operand(c.line, *c.op)), c.first) << c.line;
+    EXPECT_EQ(field(second_operand(c.line, *c.op)), c.second) << c.line;
+  }
+}
+
+TEST(LineFields, AnOperandNamesItsVariableWithoutSemicolonOrLineFeed) {
+  EXPECT_EQ(operand_name("b;"), "b");
+  EXPECT_EQ(operand_name("a\n"), "a");
+  EXPECT_EQ(operand_name("b;;\n"), "b");
+  EXPECT_EQ(operand_name("b*c"), "b*c");
+  EXPECT_EQ(operand_name(";"), "");
+}
+
+struct RewriteCase {
+  std::string line;
+  std::string operador;
+  bool semicolon;
+  std::string rewritten;
+};
+
+TEST(LineFields, ARewriteKeepsTheTargetAndTakesTheRecordedVariable) {
+  const RewriteCase cases[] = {
+      {"y=a+b\n", "x", false, "y= x\n"},
+      {"  y := a + b;\n", "x", true, "  y :=  x;\n"},
+      {"t4=t2+t3\n", "x", false, "t4= x\n"},
+      {"ya=a+b\n", "x", false, "ya= x\n"},
+      {"L1: h=b+c\n", "g", false, "L1: h= g\n"},
+      {"w=-a\n", "z", false, "w= z\n"},
+      {"y =\ta+b\n", "x", false, "y =\t x\n"},
+      {"y=a+b", "x", false, "y= x\n"},  // gains a line feed
+  };
+  for (const RewriteCase& c : cases) {
+    std::string out;
+    append_rewrite(out, c.line, c.operador, c.semicolon);
+    EXPECT_EQ(out, c.rewritten) << c.line;
+  }
+}
+
+}  // namespace
+}  // namespace blocos

@@ -1,0 +1,48 @@
+// Running the real executable in a folder of its own, as a user would.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace blocos_test {
+
+struct Outcome {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+};
+
+struct Invocation {
+  std::vector<std::string> args;
+  std::string folder;                          // working directory
+  std::map<std::string, std::string> env;      // added to a clean environment
+  std::optional<std::string> stdin_file;       // else /dev/null
+  std::vector<std::string> shell_setup;        // run by sh before exec, e.g. ulimit
+};
+
+// Runs build/blocos and waits for it.
+Outcome run_tool(const Invocation& invocation);
+
+// A fresh empty folder under the system's temporary folder, removed with it.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ~ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& bytes);
+bool exists(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> list_folder(const std::string& path);
+
+}  // namespace blocos_test
