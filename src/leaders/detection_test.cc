@@ -5,20 +5,27 @@
 #include <vector>
 
 #include "leaders/leaders.h"
+#include "oracle.h"
 
 namespace blocos {
 namespace {
 
 using Leaders = std::vector<std::pair<std::size_t, std::string>>;
 
-Leaders detect(const std::string& program_text) {
-  Program program(program_text);
-  LeaderList raiz = cria_blocos_basicos(program);
+Leaders contents(const LeaderList& raiz) {
   Leaders out;
   for (const bloco_basico& leader : raiz.leaders()) {
     out.emplace_back(leader.linha, std::string(leader.lider));
   }
   return out;
+}
+
+// The leaders the tool finds, checked against the direct form.
+Leaders detect(const std::string& program_text) {
+  Program program(program_text);
+  Leaders found = contents(cria_blocos_basicos(program));
+  EXPECT_EQ(found, contents(oracle::cria_blocos_basicos(program))) << program_text;
+  return found;
 }
 
 struct DetectionCase {

@@ -7,6 +7,10 @@ namespace blocos {
 
 void LeaderList::insere_bloco_basico(std::string_view lider,
                                      std::size_t linha) {
+  if (leaders_.empty() || leaders_.back().linha < linha) {
+    leaders_.push_back(bloco_basico{lider, linha});
+    return;
+  }
   auto at = std::lower_bound(
       leaders_.begin(), leaders_.end(), linha,
       [](const bloco_basico& leader, std::size_t n) { return leader.linha < n; });

@@ -43,12 +43,9 @@ std::optional<std::size_t> label_position(std::string_view line,
 // The label as the line that carries it writes it: one trailing ";" less.
 std::string_view label_name(std::string_view label);
 
-// Finds every leader of the program.
+// Finds every leader of the program: the line after each jump, the first
+// other line that contains the jump's label, and the first line that carries
+// that label as its own. Reads the program twice, whatever its jumps.
 LeaderList cria_blocos_basicos(const Program& programa);
-
-// For the jump on line `linha` to `label`: records the first other line that
-// contains the label, and the first line that carries it as its label.
-void busca_lider(const Program& programa, std::string_view label,
-                 std::size_t linha, LeaderList& raiz);
 
 }  // namespace blocos

@@ -3,12 +3,27 @@
 #include <string>
 #include <vector>
 
-#include "optimizer/optimizer.h"
+#include "optimizer/cse_pass.h"
+#include "oracle.h"
 
 namespace blocos {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+Lines through_pass(const Lines& block) {
+  BlockPass pass;
+  Lines out;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    out.emplace_back(pass.line(block[i], i + 1));
+  }
+  return out;
+}
+
+Lines through_oracle(Lines block) {
+  oracle::eliminate_common_subexpressions(block);
+  return block;
+}
 
 struct PassCase {
   const char* name;
@@ -84,9 +99,8 @@ TEST(CommonSubexpressions, RewritesRepeatsUntilAnOperandOrTheHolderChanges) {
       {"an empty block", {}, {}},
   };
   for (const PassCase& c : cases) {
-    Lines block = c.block;
-    eliminate_common_subexpressions(block);
-    EXPECT_EQ(block, c.optimized) << c.name;
+    EXPECT_EQ(through_pass(c.block), c.optimized) << c.name;
+    EXPECT_EQ(through_oracle(c.block), c.optimized) << c.name;
   }
 }
 

@@ -2,9 +2,9 @@
 // expressions inside each block, and writes the optimized program.
 #pragma once
 
-#include <string>
+#include <functional>
+#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "leaders/leaders.h"
 #include "text/text.h"
@@ -31,11 +31,15 @@ bool computes(std::string_view line, const se& expression);
 // Whether a line that assigns `target` ends `expression`.
 bool ends_expression(std::string_view target, const se& expression);
 
-// The common-subexpression pass over one block (`lista`, its current line
-// texts in order), rewriting lines in place.
-void eliminate_common_subexpressions(std::vector<std::string>& lista);
+// Receives each line of the optimized program, in order, with its number;
+// the text is valid only during the call.
+using LineVisitor = std::function<void(std::size_t linha, std::string_view texto)>;
 
-// Writes the whole program, block by block, each block optimized.
+// Cuts the program into blocks at the leaders' line numbers and optimizes
+// each block, giving every line to `visit` once its text is final.
+void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit);
+
+// Writes the whole optimized program.
 void otmizador(const Program& programa, const LeaderList& raiz,
                TextWriter& saida);
 

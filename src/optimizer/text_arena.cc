@@ -1,0 +1,30 @@
+// Chunked storage for rewritten lines.
+#include "text_arena.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace blocos {
+
+std::string_view TextArena::store(std::string_view text) {
+  while (current_ < chunks_.size() && chunks_[current_].size - used_ < text.size()) {
+    ++current_;
+    used_ = 0;
+  }
+  if (current_ == chunks_.size()) {
+    std::size_t size = std::max(kChunkSize, text.size());
+    chunks_.push_back(Chunk{std::make_unique<char[]>(size), size});
+    used_ = 0;
+  }
+  char* at = chunks_[current_].bytes.get() + used_;
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  used_ += text.size();
+  return std::string_view(at, text.size());
+}
+
+void TextArena::reset() {
+  current_ = 0;
+  used_ = 0;
+}
+
+}  // namespace blocos

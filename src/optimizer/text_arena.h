@@ -1,0 +1,30 @@
+// Storage for the rewritten lines of a block: texts stay where they were put
+// until the block is over, and the space is reused by the next block.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace blocos {
+
+class TextArena {
+ public:
+  // A copy of `text`, valid until reset().
+  std::string_view store(std::string_view text);
+  void reset();
+
+ private:
+  static constexpr std::size_t kChunkSize = 1 << 16;
+  struct Chunk {
+    std::unique_ptr<char[]> bytes;
+    std::size_t size;
+  };
+  std::vector<Chunk> chunks_;
+  std::size_t current_ = 0;  // the chunk being filled
+  std::size_t used_ = 0;     // bytes used in it
+};
+
+}  // namespace blocos
