@@ -1,0 +1,78 @@
+// The tool's passes against their direct forms, on thousands of generated
+// programs: the same leaders, the same optimized text, byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "leaders/leaders.h"
+#include "optimizer/optimizer.h"
+#include "oracle.h"
+#include "program_generator.h"
+
+namespace blocos_test {
+namespace {
+
+using Leaders = std::vector<std::pair<std::size_t, std::string>>;
+
+Leaders contents(const blocos::LeaderList& raiz) {
+  Leaders out;
+  for (const blocos::bloco_basico& leader : raiz.leaders()) {
+    out.emplace_back(leader.linha, std::string(leader.lider));
+  }
+  return out;
+}
+
+std::string optimized(const blocos::Program& program, const blocos::LeaderList& raiz) {
+  std::string out;
+  blocos::optimize(program, raiz, [&](std::size_t, std::string_view text) { out += text; });
+  return out;
+}
+
+void expect_same_as_oracle(const std::string& text) {
+  blocos::Program program(text);
+  blocos::LeaderList raiz = blocos::cria_blocos_basicos(program);
+  ASSERT_EQ(contents(raiz), contents(blocos::oracle::cria_blocos_basicos(program))) << text;
+  ASSERT_EQ(optimized(program, raiz), blocos::oracle::optimized_text(program, raiz)) << text;
+  // Without leaders every program is one long block.
+  ASSERT_EQ(optimized(program, blocos::LeaderList{}),
+            blocos::oracle::optimized_text(program, blocos::LeaderList{}))
+      << text;
+}
+
+TEST(Differential, GeneratedProgramsGiveTheOraclesBytes) {
+  for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
+    expect_same_as_oracle(generate_program(seed, 1 + static_cast<int>(seed % 40)));
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(Differential, ProgramsDenseInRepeatsGiveTheOraclesBytes) {
+  // Few names and long blocks: records live long and many lines match.
+  for (std::uint32_t seed = 1; seed <= 300; ++seed) {
+    std::string text;
+    std::string program = generate_program(seed, 200);
+    for (char c : program) {
+      if (c == 'g') c = 'h';  // no jumps: one block
+      text += c;
+    }
+    expect_same_as_oracle(text);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(Differential, ChainsOfRewritesAndLinesThatBeginWithEquals) {
+  const char* programs[] = {
+      "a+b=c*d\nx=c*d\ny=a+b\nz=a+b\n",
+      "=a=b+c\n=a=b+c\n=a=b+c\nq=b+c\n",
+      "p=b+c\n=a=b+c\n=a=b+c\nq==\n=a=b+c\n",
+      "u-v=a+b\nw=u-v\nr=a+b\ns=u-v\n",
+      "=q=b+c\nz=b+c\n= z=b+c\n= r=z+z\n",
+      "=q=b+c\n= r=x+y\n=s=b+c\nw=x+y\n",  // the new target "=" ends "= r=x+y"
+  };
+  for (const char* text : programs) expect_same_as_oracle(text);
+}
+
+}  // namespace
+}  // namespace blocos_test
