@@ -14,14 +14,13 @@ namespace {
 constexpr std::uint32_t kRoot = 0;
 constexpr std::uint32_t kNoPattern = UINT32_MAX;
 
-// The automaton of a set of patterns. Transitions out of the root sit in a
-// table of 256; the rest in a hash map keyed by node and byte.
+// The automaton of a set of patterns, its nodes numbered breadth first so
+// that the children of a node sit side by side, sorted by byte.
 class Automaton {
  public:
   explicit Automaton(const std::vector<std::string_view>& patterns) {
-    nodes_.push_back(Node{});
-    root_next_.fill(kRoot);
-    for (std::uint32_t id = 0; id < patterns.size(); ++id) add(patterns[id], id);
+    Trie trie(patterns);
+    number_breadth_first(trie);
     link();
   }
 
@@ -41,58 +40,93 @@ class Automaton {
   }
 
  private:
+  // The trie as the patterns build it, children in linked lists.
+  struct Trie {
+    struct Node {
+      std::uint32_t first_child = kRoot;
+      std::uint32_t next_sibling = kRoot;
+      std::uint32_t pattern = kNoPattern;
+      unsigned char byte = 0;
+    };
+    explicit Trie(const std::vector<std::string_view>& patterns) : nodes(1) {
+      for (std::uint32_t id = 0; id < patterns.size(); ++id) {
+        std::uint32_t node = kRoot;
+        for (char c : patterns[id]) node = child(node, static_cast<unsigned char>(c));
+        nodes[node].pattern = id;
+      }
+    }
+    std::uint32_t child(std::uint32_t node, unsigned char byte) {
+      for (std::uint32_t c = nodes[node].first_child; c != kRoot; c = nodes[c].next_sibling) {
+        if (nodes[c].byte == byte) return c;
+      }
+      auto id = static_cast<std::uint32_t>(nodes.size());
+      nodes.push_back(Node{kRoot, nodes[node].first_child, kNoPattern, byte});
+      nodes[node].first_child = id;
+      return id;
+    }
+    std::vector<Node> nodes;
+  };
+
   struct Node {
+    std::uint32_t first_child = 0;  // children: first_child .. + child_count
+    std::uint32_t child_count = 0;
     std::uint32_t fail = kRoot;
     std::uint32_t output = kRoot;  // nearest proper suffix that is a pattern
     std::uint32_t pattern = kNoPattern;
     std::uint32_t parent = kRoot;
-    std::uint32_t depth = 0;
-    unsigned char byte = 0;
   };
 
-  static std::uint64_t edge(std::uint32_t node, unsigned char byte) {
-    return (static_cast<std::uint64_t>(node) << 8) | byte;
-  }
   std::uint32_t child(std::uint32_t node, unsigned char byte) const {
     if (node == kRoot) return root_next_[byte];
-    const std::uint32_t* found = edges_.find(edge(node, byte));
-    return found ? *found : kRoot;
-  }
-
-  void add(std::string_view pattern, std::uint32_t id) {
-    std::uint32_t node = kRoot;
-    for (char c : pattern) {
-      auto byte = static_cast<unsigned char>(c);
-      std::uint32_t next = child(node, byte);
-      if (next == kRoot) {
-        next = static_cast<std::uint32_t>(nodes_.size());
-        nodes_.push_back(Node{kRoot, kRoot, kNoPattern, node, nodes_[node].depth + 1, byte});
-        if (node == kRoot) root_next_[byte] = next;
-        else edges_[edge(node, byte)] = next;
-      }
-      node = next;
+    const Node& n = nodes_[node];
+    for (std::uint32_t c = n.first_child; c < n.first_child + n.child_count; ++c) {
+      if (bytes_[c] == byte) return c;
     }
-    nodes_[node].pattern = id;
+    return kRoot;
   }
 
-  // Fail and output links, parents before children (by depth).
+  void number_breadth_first(const Trie& trie) {
+    nodes_.resize(trie.nodes.size());
+    bytes_.resize(trie.nodes.size());
+    root_next_.fill(kRoot);
+    std::vector<std::uint32_t> queue{kRoot};  // trie nodes, in their new order
+    std::vector<std::uint32_t> children;
+    for (std::size_t next = 0; next < queue.size(); ++next) {
+      std::uint32_t old = queue[next];
+      children.clear();
+      for (std::uint32_t c = trie.nodes[old].first_child; c != kRoot; c = trie.nodes[c].next_sibling) {
+        children.push_back(c);
+      }
+      std::sort(children.begin(), children.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return trie.nodes[a].byte < trie.nodes[b].byte;
+      });
+      Node& node = nodes_[next];
+      node.pattern = trie.nodes[old].pattern;
+      node.first_child = static_cast<std::uint32_t>(queue.size());
+      node.child_count = static_cast<std::uint32_t>(children.size());
+      for (std::uint32_t c : children) {
+        auto id = static_cast<std::uint32_t>(queue.size());
+        queue.push_back(c);
+        bytes_[id] = trie.nodes[c].byte;
+        nodes_[id].parent = static_cast<std::uint32_t>(next);
+        if (next == kRoot) root_next_[bytes_[id]] = id;
+      }
+    }
+  }
+
+  // Fail and output links; breadth-first numbers put parents first.
   void link() {
-    std::vector<std::uint32_t> order(nodes_.size() - 1);
-    for (std::uint32_t n = 1; n < nodes_.size(); ++n) order[n - 1] = n;
-    std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-      return nodes_[a].depth < nodes_[b].depth;
-    });
-    for (std::uint32_t n : order) {
+    for (std::uint32_t n = 1; n < nodes_.size(); ++n) {
       Node& node = nodes_[n];
-      if (node.parent != kRoot) node.fail = step(nodes_[node.parent].fail, node.byte);
+      if (node.parent != kRoot) node.fail = step(nodes_[node.parent].fail, bytes_[n]);
       const Node& fail = nodes_[node.fail];
       node.output = fail.pattern != kNoPattern ? node.fail : fail.output;
     }
   }
 
   std::vector<Node> nodes_;
+  std::vector<unsigned char> bytes_;  // the byte that leads to each node
   std::array<std::uint32_t, 256> root_next_;
-  FlatMap<std::uint64_t, std::uint32_t> edges_;
 };
 
 }  // namespace
@@ -148,17 +182,18 @@ void LabelIndex::find_containing(const Program& programa) {
 }
 
 void LabelIndex::find_carrying(const Program& programa) {
+  if (carriers_.size() == 0) return;
   for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
     std::string_view line = programa.line(linha);
-    std::size_t begin = line.find_first_not_of(kBlanks);
+    std::size_t begin = first_not_of(line, kBlankSet);
     if (begin == std::string_view::npos) continue;
-    std::size_t word_end = line.find_first_of(kBlanks, begin);
+    std::size_t word_end = first_of(line, kBlankSet, begin);
     if (word_end == std::string_view::npos) word_end = line.size();
     // A name ends before a ":" that does not start ":=", either inside the
     // first word or after the blanks that follow it.
     for (std::size_t colon = line.find(':', begin); colon != std::string_view::npos;
          colon = line.find(':', colon + 1)) {
-      if (colon > word_end && line.find_first_not_of(kBlanks, word_end) != colon) break;
+      if (colon > word_end && first_not_of(line, kBlankSet, word_end) != colon) break;
       if (colon + 1 < line.size() && line[colon + 1] == '=') continue;
       std::size_t name_end = std::min(colon, word_end);
       if (name_end == begin) continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "text/flat_map.h"
+#include "text/text_hash.h"
 #include "text/text.h"
 
 namespace blocos {
@@ -37,9 +38,9 @@ class LabelIndex {
   void find_carrying(const Program& programa);
 
   std::vector<std::string_view> patterns_;  // the distinct labels
-  FlatMap<std::string_view, std::uint32_t> pattern_ids_;
+  FlatMap<std::string_view, std::uint32_t, TextHash> pattern_ids_;
   std::vector<std::array<Occurrence, 2>> found_;
-  FlatMap<std::string_view, Occurrence> carriers_;  // by label name
+  FlatMap<std::string_view, Occurrence, TextHash> carriers_;  // by label name
 };
 
 }  // namespace blocos

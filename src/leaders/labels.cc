@@ -5,8 +5,8 @@ namespace blocos {
 
 std::optional<std::string_view> jump_label(std::string_view line,
                                            std::size_t goto_at) {
-  std::optional<Token> jump_word = token_scan(line, goto_at, kBlanks);
-  std::optional<Token> label = token_scan(line, jump_word->next, kBlanks);
+  std::optional<Token> jump_word = token_scan(line, goto_at, kBlankSet);
+  std::optional<Token> label = token_scan(line, jump_word->next, kBlankSet);
   if (!label) return std::nullopt;
   std::string_view text = label->in(line);
   std::optional<Token> cut = token_scan(text, 0, "\n");
@@ -16,12 +16,12 @@ std::optional<std::string_view> jump_label(std::string_view line,
 
 std::optional<std::size_t> label_position(std::string_view line,
                                           std::string_view name) {
-  std::size_t begin = line.find_first_not_of(kBlanks);
+  std::size_t begin = first_not_of(line, kBlankSet);
   if (begin == std::string_view::npos || name.empty() ||
       line.substr(begin, name.size()) != name) {
     return std::nullopt;
   }
-  std::size_t colon = line.find_first_not_of(kBlanks, begin + name.size());
+  std::size_t colon = first_not_of(line, kBlankSet, begin + name.size());
   if (colon == std::string_view::npos || line[colon] != ':') return std::nullopt;
   if (colon + 1 < line.size() && line[colon + 1] == '=') return std::nullopt;
   return begin;

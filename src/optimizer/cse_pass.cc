@@ -5,65 +5,77 @@
 // and records its own expression.
 #include "cse_pass.h"
 
-#include "optimizer/line_fields.h"
-
 namespace blocos {
 
-namespace {
-
-// The record of `live` that rewrites `text`, made at or after `from`.
-std::optional<LiveExpressions::Found> rewriter(const LiveExpressions& live,
-                                               std::string_view text,
-                                               std::size_t from) {
-  if (is_jump(text)) return std::nullopt;
-  std::optional<char> op = line_operator(text);
-  if (!op) return std::nullopt;
-  std::optional<std::string_view> target = target_of(text);
-  std::optional<std::string_view> first = first_operand(text, *op);
-  std::optional<std::string_view> second = second_operand(text, *op);
-  if (!target || !first || !second) return std::nullopt;
-  // Every record of this expression depends on the same operands, so a
-  // line that assigns one of them ends them all before they compare.
-  if (*target == operand_name(*first) || *target == operand_name(*second)) {
-    return std::nullopt;
-  }
-  return live.earliest(ExpressionKey{*first, *second, *op}, from);
-}
-
-}  // namespace
-
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
-  if (!is_assignment(text)) return text;
-  std::optional<std::string_view> target = target_of(text);
+  Fields fields = fields_of(text);
+  if (!fields.assignment) return text;
+  std::optional<std::string_view> target = fields.target;
   std::optional<std::size_t> first_rewriter;
   std::size_t from = 0;
-  while (target) {
-    std::optional<LiveExpressions::Found> found = rewriter(live_, text, from);
+  // A line that records nothing would, as a line that assigns an operand
+  // of its own expression, end every record of it before they compare.
+  std::optional<Expression> expression = expression_of(fields);
+  while (expression) {
+    std::optional<LiveExpressions::Found> found = live_.earliest(expression->key, from);
     if (!found) break;
     scratch_.clear();
     append_rewrite(scratch_, text, found->expression.operador,
                    found->expression.operando2.back() == ';');
     text = arena_.store(scratch_);
+    fields = fields_of(text);
+    expression = expression_of(fields);
     if (!first_rewriter) first_rewriter = found->position;
     from = found->position + 1;
   }
   // A rewrite keeps the text up to the first "=", and with it the target,
   // unless the line began with "=": the records from the first rewriter on
   // then meet the new target.
-  std::optional<std::string_view> new_target = target_of(text);
-  if (!first_rewriter || new_target == target) {
-    if (target) live_.end_made_before(*target, LiveExpressions::kForever);
+  std::optional<std::uint32_t> holder = fields.target ? names_.find(*fields.target)
+                                                      : std::nullopt;
+  if (!first_rewriter || fields.target == target) {
+    if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
   } else {
-    live_.end_made_before(*target, *first_rewriter);
-    if (new_target) live_.end_made_from(*new_target, *first_rewriter);
+    end_records(target, *first_rewriter);
+    if (holder) live_.end_made_from(*holder, *first_rewriter);
   }
-  if (std::optional<se> expression = recorded_expression(text)) {
-    live_.record(*expression, position);
-  }
+  if (expression) record(*expression, holder, position);
   return text;
 }
 
+std::optional<BlockPass::Expression> BlockPass::expression_of(const Fields& fields) {
+  std::optional<se> expression = recorded_expression(fields);
+  if (!expression) return std::nullopt;
+  return Expression{*expression,
+                    ExpressionKey{names_.id(expression->operando1),
+                                  names_.id(expression->operando2), expression->operacao}};
+}
+
+void BlockPass::end_records(std::optional<std::string_view> target, std::size_t before) {
+  if (!target) return;
+  if (std::optional<std::uint32_t> name = names_.find(*target)) {
+    live_.end_made_before(*name, before);
+  }
+}
+
+void BlockPass::record(const Expression& expression, std::optional<std::uint32_t> holder,
+                       std::size_t position) {
+  const se& e = expression.expression;
+  auto name_of = [&](std::string_view operand, std::uint32_t operand_id) {
+    std::string_view name = operand_name(operand);
+    if (name.empty()) return LiveExpressions::kNoName;
+    return name.size() == operand.size() ? operand_id : names_.id(name);
+  };
+  std::uint32_t names[3] = {name_of(e.operando1, expression.key.operando1),
+                            name_of(e.operando2, expression.key.operando2),
+                            holder ? *holder : names_.id(e.operador)};
+  if (names[1] == names[0]) names[1] = LiveExpressions::kNoName;
+  if (names[2] == names[0] || names[2] == names[1]) names[2] = LiveExpressions::kNoName;
+  live_.record(e, expression.key, names, position);
+}
+
 void BlockPass::end_block() {
+  names_.clear();
   live_.clear();
   arena_.reset();
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "optimizer/line_fields.h"
 #include "optimizer/live_expressions.h"
 #include "optimizer/text_arena.h"
 
@@ -19,6 +21,18 @@ class BlockPass {
   void end_block();
 
  private:
+  // The expression a line records, with the key it is found by.
+  struct Expression {
+    se expression;
+    ExpressionKey key;
+  };
+  std::optional<Expression> expression_of(const Fields& fields);
+  void end_records(std::optional<std::string_view> target, std::size_t before);
+  // `holder` is the number of the recorded variable's name, if it has one.
+  void record(const Expression& expression, std::optional<std::uint32_t> holder,
+              std::size_t position);
+
+  Names names_;
   LiveExpressions live_;
   TextArena arena_;
   std::string scratch_;

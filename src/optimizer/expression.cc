@@ -5,17 +5,17 @@
 namespace blocos {
 
 std::optional<se> recorded_expression(std::string_view line) {
-  if (!is_assignment(line) || is_jump(line)) return std::nullopt;
-  std::optional<char> op = line_operator(line);
-  if (!op) return std::nullopt;
-  std::optional<std::string_view> target = target_of(line);
-  std::optional<std::string_view> first = first_operand(line, *op);
-  std::optional<std::string_view> second = second_operand(line, *op);
-  if (!target || !first || !second) return std::nullopt;
-  if (*target == operand_name(*first) || *target == operand_name(*second)) {
+  return recorded_expression(fields_by_rules(line));
+}
+
+std::optional<se> recorded_expression(const Fields& fields) {
+  if (!fields.assignment || fields.jump || !fields.op) return std::nullopt;
+  if (!fields.target || !fields.first || !fields.second) return std::nullopt;
+  if (*fields.target == operand_name(*fields.first) ||
+      *fields.target == operand_name(*fields.second)) {
     return std::nullopt;
   }
-  return se{*target, *first, *second, *op};
+  return se{*fields.target, *fields.first, *fields.second, *fields.op};
 }
 
 bool computes(std::string_view line, const se& expression) {

@@ -34,6 +34,20 @@ std::optional<std::string_view> first_operand(std::string_view line, char op);
 // `operando2`: the first word after the line's first `op`, less its line feed.
 std::optional<std::string_view> second_operand(std::string_view line, char op);
 
+// Every field of a line at once. A line without "=" has no other field.
+struct Fields {
+  bool assignment = false;
+  bool jump = false;
+  std::optional<char> op;
+  std::optional<std::string_view> target;
+  std::optional<std::string_view> first;   // for `op`
+  std::optional<std::string_view> second;  // for `op`
+};
+// The fields as the rules above give them one by one.
+Fields fields_by_rules(std::string_view line);
+// The same fields, found in one pass over the line: what the pass uses.
+Fields fields_of(std::string_view line);
+
 // The variable an operand names: its text less trailing ";" and line feeds.
 std::string_view operand_name(std::string_view operand);
 

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "optimizer/line_fields.h"
+#include "program_generator.h"
+#include "text/text.h"
 
 namespace blocos {
 namespace {
@@ -13,6 +15,17 @@ using Field = std::optional<std::string>;
 Field field(std::optional<std::string_view> text) {
   if (!text) return std::nullopt;
   return std::string(*text);
+}
+
+void expect_same_fields(std::string_view line) {
+  Fields fast = fields_of(line);
+  Fields rules = fields_by_rules(line);
+  EXPECT_EQ(fast.assignment, rules.assignment) << line;
+  EXPECT_EQ(fast.jump, rules.jump) << line;
+  EXPECT_EQ(fast.op, rules.op) << line;
+  EXPECT_EQ(fast.target, rules.target) << line;
+  EXPECT_EQ(fast.first, rules.first) << line;
+  EXPECT_EQ(fast.second, rules.second) << line;
 }
 
 struct FieldsCase {
@@ -50,10 +63,20 @@ TEST(LineFields, CutsTargetOperatorAndOperands) {
   };
   for (const FieldsCase& c : cases) {
     EXPECT_EQ(line_operator(c.line), c.op) << c.line;
+    expect_same_fields(c.line);
     EXPECT_EQ(field(target_of(c.line)), c.target) << c.line;
     if (!c.op) continue;
     EXPECT_EQ(field(first_operand(c.line, *c.op)), c.first) << c.line;
     EXPECT_EQ(field(second_operand(c.line, *c.op)), c.second) << c.line;
+  }
+}
+
+TEST(LineFields, OnePassFindsWhatTheRulesFind) {
+  for (std::uint32_t seed = 1; seed <= 500; ++seed) {
+    blocos::Program program(blocos_test::generate_program(seed, 30));
+    for (std::size_t n = 1; n <= program.line_count(); ++n) {
+      expect_same_fields(program.line(n));
+    }
   }
 }
 

@@ -1,11 +1,10 @@
 // The live expressions of a block and their two indexes.
 #include "live_expressions.h"
 
-#include "optimizer/line_fields.h"
-
 namespace blocos {
 
-void LiveExpressions::record(const se& expression, std::size_t position) {
+void LiveExpressions::record(const se& expression, const ExpressionKey& key,
+                             const std::uint32_t (&names)[3], std::size_t position) {
   std::uint32_t id;
   if (!free_records_.empty()) {
     id = free_records_.back();
@@ -14,22 +13,17 @@ void LiveExpressions::record(const se& expression, std::size_t position) {
     id = static_cast<std::uint32_t>(records_.size());
     records_.emplace_back();
   }
-  Ends& key = by_key_[ExpressionKey{expression.operando1, expression.operando2,
-                                    expression.operacao}];
-  records_[id] = Record{expression, position, key.tail, kNone, {kNone, kNone, kNone}};
-  if (key.tail != kNone) records_[key.tail].next = id;
-  else key.head = id;
-  key.tail = id;
-
-  std::string_view names[3] = {operand_name(expression.operando1),
-                               operand_name(expression.operando2), expression.operador};
+  Ends& list = by_key_[key];
+  records_[id] = Record{expression, key, position, list.tail, kNone, {kNone, kNone, kNone}};
+  if (list.tail != kNone) records_[list.tail].next = id;
+  else list.head = id;
+  list.tail = id;
   for (int i = 0; i < 3; ++i) {
-    bool repeated = (i > 0 && names[i] == names[0]) || (i > 1 && names[i] == names[1]);
-    if (!names[i].empty() && !repeated) records_[id].links[i] = add_link(names[i], id);
+    if (names[i] != kNoName) records_[id].links[i] = add_link(names[i], id);
   }
 }
 
-std::uint32_t LiveExpressions::add_link(std::string_view name, std::uint32_t record) {
+std::uint32_t LiveExpressions::add_link(std::uint32_t name, std::uint32_t record) {
   std::uint32_t id;
   if (!free_links_.empty()) {
     id = free_links_.back();
@@ -38,6 +32,7 @@ std::uint32_t LiveExpressions::add_link(std::string_view name, std::uint32_t rec
     id = static_cast<std::uint32_t>(links_.size());
     links_.emplace_back();
   }
+  if (name >= by_name_.size()) by_name_.resize(name + 1);
   Ends& list = by_name_[name];
   links_[id] = Link{name, record, list.tail, kNone};
   if (list.tail != kNone) links_[list.tail].next = id;
@@ -58,20 +53,18 @@ std::optional<LiveExpressions::Found> LiveExpressions::earliest(
   return std::nullopt;
 }
 
-void LiveExpressions::end_made_before(std::string_view target, std::size_t before) {
-  for (;;) {
-    const Ends* list = by_name_.find(target);
-    if (list == nullptr) return;
+void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
+  Ends* list = names_list(name);
+  while (list != nullptr && list->head != kNone) {
     std::uint32_t record = links_[list->head].record;
     if (records_[record].position >= before) return;
     end(record);
   }
 }
 
-void LiveExpressions::end_made_from(std::string_view target, std::size_t from) {
-  for (;;) {
-    const Ends* list = by_name_.find(target);
-    if (list == nullptr) return;
+void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
+  Ends* list = names_list(name);
+  while (list != nullptr && list->tail != kNone) {
     std::uint32_t record = links_[list->tail].record;
     if (records_[record].position < from) return;
     end(record);
@@ -83,14 +76,12 @@ void LiveExpressions::end(std::uint32_t id) {
   for (std::uint32_t link : record.links) {
     if (link != kNone) unlink(link);
   }
-  ExpressionKey key{record.expression.operando1, record.expression.operando2,
-                    record.expression.operacao};
   if (record.previous != kNone) records_[record.previous].next = record.next;
   if (record.next != kNone) records_[record.next].previous = record.previous;
-  Ends& list = *by_key_.find(key);
+  Ends& list = *by_key_.find(record.key);
   if (list.head == id) list.head = record.next;
   if (list.tail == id) list.tail = record.previous;
-  if (list.head == kNone) by_key_.erase(key);
+  if (list.head == kNone) by_key_.erase(record.key);
   free_records_.push_back(id);
 }
 
@@ -98,10 +89,9 @@ void LiveExpressions::unlink(std::uint32_t id) {
   Link& link = links_[id];
   if (link.previous != kNone) links_[link.previous].next = link.next;
   if (link.next != kNone) links_[link.next].previous = link.previous;
-  Ends& list = *by_name_.find(link.name);
+  Ends& list = by_name_[link.name];
   if (list.head == id) list.head = link.next;
   if (list.tail == id) list.tail = link.previous;
-  if (list.head == kNone) by_name_.erase(link.name);
   free_links_.push_back(id);
 }
 

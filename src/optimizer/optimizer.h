@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "leaders/leaders.h"
+#include "optimizer/line_fields.h"
 #include "text/text.h"
 
 namespace blocos {
@@ -22,7 +23,8 @@ struct se {
 
 // The expression a line records, if any: an assignment that is not a jump,
 // with an operator and every field, whose target is not one of its operands.
-std::optional<se> recorded_expression(std::string_view line);
+std::optional<se> recorded_expression(const Fields& fields);
+std::optional<se> recorded_expression(std::string_view line);  // by the rules
 
 // Whether `line` computes the expression `expression` records: same
 // operator, same operand texts. Jumps never do.

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,6 +31,11 @@ class Program {
     return std::string_view(text_).substr(
         starts_[number - 1], starts_[number] - starts_[number - 1]);
   }
+  // Lines `first` up to but not including `last`, as one text.
+  std::string_view lines(std::size_t first, std::size_t last) const {
+    return std::string_view(text_).substr(starts_[first - 1],
+                                          starts_[last - 1] - starts_[first - 1]);
+  }
   // Every byte the reading rule kept, in order.
   std::string_view text() const { return text_; }
 
@@ -43,6 +50,44 @@ inline std::optional<std::size_t> find_substring(std::string_view text,
   std::size_t at = text.find(pattern);
   if (at == std::string_view::npos) return std::nullopt;
   return at;
+}
+
+// A set of characters, such as a token scan's delimiters.
+class CharSet {
+ public:
+  constexpr CharSet(std::string_view chars) {  // NOLINT: a set is its characters
+    for (char c : chars) {
+      auto byte = static_cast<unsigned char>(c);
+      bits_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+    }
+  }
+  constexpr bool contains(char c) const {
+    auto byte = static_cast<unsigned char>(c);
+    return (bits_[byte >> 6] >> (byte & 63)) & 1;
+  }
+
+ private:
+  std::uint64_t bits_[4] = {0, 0, 0, 0};
+};
+
+// Blanks: the delimiter set of every scan that splits words.
+inline constexpr CharSet kBlankSet{kBlanks};
+
+// The position of the first character at or after `from` that is (or is
+// not) in `set`, or npos.
+inline std::size_t first_of(std::string_view text, const CharSet& set,
+                            std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (set.contains(text[i])) return i;
+  }
+  return std::string_view::npos;
+}
+inline std::size_t first_not_of(std::string_view text, const CharSet& set,
+                                std::size_t from = 0) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (!set.contains(text[i])) return i;
+  }
+  return std::string_view::npos;
 }
 
 // A token found by token_scan, as positions in the scanned text.
@@ -61,8 +106,18 @@ struct Token {
 // `text`. The delimiter that ends a token is consumed: a continued scan
 // starts after it, and a new scan from the start of the text sees the text
 // end there, so callers pass text.substr(0, token.end) to such a scan.
-std::optional<Token> token_scan(std::string_view text, std::size_t from,
-                                std::string_view delimiters);
+inline std::optional<Token> token_scan(std::string_view text, std::size_t from,
+                                       const CharSet& delimiters) {
+  std::size_t begin = first_not_of(text, delimiters, from);
+  if (begin == std::string_view::npos) return std::nullopt;
+  std::size_t end = first_of(text, delimiters, begin);
+  if (end == std::string_view::npos) return Token{begin, text.size(), text.size()};
+  return Token{begin, end, end + 1};
+}
+inline std::optional<Token> token_scan(std::string_view text, std::size_t from,
+                                       std::string_view delimiters) {
+  return token_scan(text, from, CharSet(delimiters));
+}
 
 // Where bytes go: a file, or a string in tests. A sink that fails keeps the
 // first error and ignores what follows; its owner asks for it at the end.
@@ -96,7 +151,8 @@ class TextWriter {
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
   ByteSink& sink_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
+  std::size_t used_ = 0;
 };
 
 }  // namespace blocos

@@ -4,22 +4,25 @@
 namespace blocos {
 
 void TextWriter::write(std::string_view text) {
+  // Each piece fits the buffer even if it is all line feeds.
+  constexpr std::size_t kPiece = kBufferSize / 2;
   while (!text.empty()) {
-    std::size_t feed = text.find('\n');
-    std::string_view piece = text.substr(0, feed);
-    buffer_.append(piece);
-    if (feed == std::string_view::npos) break;
-    buffer_.append("\r\n");
-    text.remove_prefix(feed + 1);
-    if (buffer_.size() >= kBufferSize) flush();
+    std::string_view piece = text.substr(0, kPiece);
+    text.remove_prefix(piece.size());
+    if (used_ + 2 * piece.size() > kBufferSize) flush();
+    char* out = buffer_.get() + used_;
+    for (char c : piece) {
+      if (c == '\n') *out++ = '\r';
+      *out++ = c;
+    }
+    used_ = static_cast<std::size_t>(out - buffer_.get());
   }
-  if (buffer_.size() >= kBufferSize) flush();
 }
 
 void TextWriter::flush() {
-  if (buffer_.empty()) return;
-  sink_.write(buffer_);
-  buffer_.clear();
+  if (used_ == 0) return;
+  sink_.write(std::string_view(buffer_.get(), used_));
+  used_ = 0;
 }
 
 }  // namespace blocos

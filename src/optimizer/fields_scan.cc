@@ -1,0 +1,132 @@
+// The fields of a line in one pass: the same positions the token scans of
+// the rules find, located with plain loops, since this runs for every line
+// of every program.
+#include "line_fields.h"
+
+#include <array>
+
+namespace blocos {
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where `c` stands in `vet`, or none.
+std::size_t operator_index(char c) {
+  switch (c) {
+    case '+': return 0;
+    case '-': return 1;
+    case '*': return 2;
+    case '/': return 3;
+    default: return kNone;
+  }
+}
+
+// Where the leading labels end (as the target rule sets them aside).
+std::size_t after_labels(std::string_view line) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t word = start;
+    while (word < line.size() && is_blank(line[word])) ++word;
+    std::size_t colon = word;
+    while (colon < line.size() && !is_blank(line[colon]) && line[colon] != ':' &&
+           line[colon] != '=') {
+      ++colon;
+    }
+    // The line holds an "=", and none stands before a label's ":", so one
+    // follows it.
+    if (colon == word || colon == line.size() || line[colon] != ':' ||
+        (colon + 1 < line.size() && line[colon + 1] == '=')) {
+      return start;
+    }
+    start = colon + 1;
+  }
+}
+
+// The first word of line[from, end), or none.
+std::optional<std::string_view> word_in(std::string_view line, std::size_t from,
+                                        std::size_t end) {
+  while (from < end && is_blank(line[from])) ++from;
+  if (from == end) return std::nullopt;
+  std::size_t stop = from;
+  while (stop < end && !is_blank(line[stop])) ++stop;
+  return line.substr(from, stop - from);
+}
+
+std::optional<std::string_view> target_in(std::string_view line, std::size_t first_equals) {
+  std::size_t start = after_labels(line);
+  std::size_t begin = start;
+  while (begin < line.size() && line[begin] == '=') ++begin;
+  std::size_t head = begin;
+  while (head < line.size() && line[head] != '=') ++head;
+  std::optional<std::string_view> word = word_in(line, start, head);
+  if (!word) return std::nullopt;
+  std::size_t end = static_cast<std::size_t>(word->data() - line.data()) + word->size();
+  if (word->back() == ':' && end == first_equals) word->remove_suffix(1);
+  if (word->empty()) return std::nullopt;
+  return word;
+}
+
+// The text between `from` (after its run of `op`) and the next `op`, as
+// begin and end positions; none if only `op` remains.
+std::optional<std::pair<std::size_t, std::size_t>> between(std::string_view line,
+                                                           std::size_t from, char op) {
+  while (from < line.size() && line[from] == op) ++from;
+  if (from == line.size()) return std::nullopt;
+  std::size_t end = from;
+  while (end < line.size() && line[end] != op) ++end;
+  return std::pair{from, end};
+}
+
+std::optional<std::string_view> first_in(std::string_view line, char op) {
+  std::size_t begin = 0;
+  while (begin < line.size() && line[begin] == '=') ++begin;
+  std::size_t equals = begin;
+  while (equals < line.size() && line[equals] != '=') ++equals;
+  if (begin == line.size() || equals == line.size()) return std::nullopt;
+  auto right = between(line, equals + 1, op);
+  if (!right) return std::nullopt;
+  return word_in(line, right->first, right->second);
+}
+
+std::optional<std::string_view> second_in(std::string_view line, char op,
+                                          std::size_t first_op) {
+  auto right = between(line, first_op, op);
+  if (!right) return std::nullopt;
+  std::optional<std::string_view> word = word_in(line, right->first, right->second);
+  if (!word) return std::nullopt;
+  std::size_t begin = 0;
+  while (begin < word->size() && (*word)[begin] == '\n') ++begin;
+  if (begin == word->size()) return std::nullopt;
+  std::size_t end = begin;
+  while (end < word->size() && (*word)[end] != '\n') ++end;
+  return word->substr(begin, end - begin);
+}
+
+}  // namespace
+
+Fields fields_of(std::string_view line) {
+  Fields fields;
+  std::size_t first_equals = line.find('=');
+  if (first_equals == kNone) return fields;
+  fields.assignment = true;
+  fields.jump = is_jump(line);
+  fields.target = target_in(line, first_equals);
+  std::array<std::size_t, 4> first_at = {kNone, kNone, kNone, kNone};  // of each of vet
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    std::size_t k = operator_index(line[i]);
+    if (k != kNone && first_at[k] == kNone) first_at[k] = i;
+  }
+  for (std::size_t k = 0; k < vet.size(); ++k) {
+    if (first_at[k] == kNone) continue;
+    fields.op = vet[k];
+    fields.first = first_in(line, vet[k]);
+    fields.second = second_in(line, vet[k], first_at[k]);
+    break;
+  }
+  return fields;
+}
+
+}  // namespace blocos
