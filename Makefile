@@ -1,8 +1,8 @@
-# The front door: `make run` and `make test`.
+# The front door: `make run`, `make test` and `make bench`.
 FILE ?= examples/three_blocks.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build run test clean
+.PHONY: all build run test bench clean
 
 all: build
 
@@ -15,6 +15,11 @@ run: build
 
 test: build
 	@ctest --preset release -j $(JOBS)
+
+bench:
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target blocos_bench >/dev/null
+	@build/bench/blocos_bench
 
 clean:
 	rm -rf build

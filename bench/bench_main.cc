@@ -1,0 +1,146 @@
+// blocos_bench: the benchmark that `make bench` runs. Generates programs of
+// each shape and size in a scratch folder, times the tool on each (the median
+// of several whole runs) beside copying the input twice with cat, records the
+// tool's peak memory, times the direct passes on a one-block program, and
+// prints the table and the targets. Exits 1 only when a run fails.
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "measured_run.h"
+#include "report.h"
+#include "result_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using blocos_bench::Measurement;
+using blocos_bench::run_measured;
+
+constexpr int kRuns = 5;
+constexpr int kOracleRuns = 3;
+constexpr const char* kSeed = "1";
+constexpr int kSizes[] = {10000, 100000, 1000000};
+constexpr const char* kShapes[] = {"block", "jumps"};
+constexpr int kOracleLines = 20000;
+constexpr const char* kListing = "bloco_basico.txt";
+constexpr const char* kOptimized = "arquivo_otmizado.pas";
+
+void require(const Measurement& run, const std::string& what) {
+  if (!run.succeeded()) throw std::runtime_error(what + " failed: " + run.outcome());
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+std::string generate(const std::string& shape, int lines) {
+  std::string path = shape + "-" + std::to_string(lines) + ".txt";
+  require(run_measured({BLOCOS_GENERATOR, shape, std::to_string(lines), kSeed}, path),
+          "generating " + path);
+  return path;
+}
+
+struct Timing {
+  double seconds = 0;     // the median
+  long peak_rss_kib = 0;  // the largest
+};
+
+Timing time_runs(const std::string& executable, const std::string& input, int runs) {
+  std::vector<double> times;
+  Timing timing;
+  for (int run = 0; run < runs; ++run) {
+    Measurement measured = run_measured({executable, input});
+    require(measured, executable + " " + input);
+    times.push_back(measured.seconds);
+    timing.peak_rss_kib = std::max(timing.peak_rss_kib, measured.peak_rss_kib);
+  }
+  timing.seconds = median(times);
+  return timing;
+}
+
+// The I/O floor: `cat input > a; cat input > b`.
+double time_cat_twice(const std::string& input) {
+  std::vector<double> times;
+  for (int run = 0; run < kRuns; ++run) {
+    double seconds = 0;
+    for (const char* copy : {"copy-a", "copy-b"}) {
+      Measurement measured = run_measured({"cat", input}, copy);
+      require(measured, "cat " + input);
+      seconds += measured.seconds;
+    }
+    times.push_back(seconds);
+  }
+  for (const char* copy : {"copy-a", "copy-b"}) fs::remove(copy);
+  return median(times);
+}
+
+blocos_bench::Row measure(const std::string& shape, int lines) {
+  std::string input = generate(shape, lines);
+  blocos_bench::Row row;
+  row.shape = shape;
+  row.lines = lines;
+  row.bytes = fs::file_size(input);
+  Timing tool = time_runs(BLOCOS_EXECUTABLE, input, kRuns);
+  row.seconds = tool.seconds;
+  row.peak_rss_kib = tool.peak_rss_kib;
+  row.cat_twice_seconds = time_cat_twice(input);
+  row.blocks = blocos_bench::count_blocks(kListing);
+  row.rewritten = blocos_bench::count_rewritten(input, kOptimized);
+  for (const std::string& path : {input, std::string(kListing), std::string(kOptimized)}) {
+    fs::remove(path);
+  }
+  return row;
+}
+
+// The tool's results are kept aside while the direct passes write theirs.
+blocos_bench::OracleComparison compare_with_oracle() {
+  std::string input = generate("block", kOracleLines);
+  blocos_bench::OracleComparison comparison;
+  comparison.lines = kOracleLines;
+  comparison.tool_seconds = time_runs(BLOCOS_EXECUTABLE, input, kRuns).seconds;
+  fs::rename(kListing, std::string("tool-") + kListing);
+  fs::rename(kOptimized, std::string("tool-") + kOptimized);
+  comparison.oracle_seconds = time_runs(BLOCOS_ORACLE_RUN, input, kOracleRuns).seconds;
+  comparison.same_results =
+      blocos_bench::same_bytes(kListing, std::string("tool-") + kListing) &&
+      blocos_bench::same_bytes(kOptimized, std::string("tool-") + kOptimized);
+  for (const std::string& name : {std::string(kListing), std::string(kOptimized)}) {
+    fs::remove(name);
+    fs::remove("tool-" + name);
+  }
+  fs::remove(input);
+  return comparison;
+}
+
+}  // namespace
+
+int main() {
+  try {
+    fs::remove_all(BLOCOS_BENCH_SCRATCH);
+    fs::create_directories(BLOCOS_BENCH_SCRATCH);
+    fs::current_path(BLOCOS_BENCH_SCRATCH);
+    setenv("BLOCOS_VIEWER", "", 1);
+    std::cout << "blocos benchmark: median of " << kRuns << " whole runs, seed " << kSeed
+              << ", in " << BLOCOS_BENCH_SCRATCH << "\n\n";
+    std::vector<blocos_bench::Row> rows;
+    for (const char* shape : kShapes) {
+      for (int lines : kSizes) rows.push_back(measure(shape, lines));
+    }
+    blocos_bench::OracleComparison comparison = compare_with_oracle();
+    blocos_bench::print_table(std::cout, rows);
+    std::cout << "\n";
+    blocos_bench::print_oracle_comparison(std::cout, comparison);
+    std::cout << "\n";
+    blocos_bench::print_targets(std::cout, rows, comparison);
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "blocos_bench: " << error.what() << "\n";
+    return 1;
+  }
+}

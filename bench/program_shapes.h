@@ -1,0 +1,23 @@
+// The two shapes of program the benchmark runs the tool on, each the same
+// for the same seed and line count.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace blocos_bench {
+
+// One basic block: three-address code with no jump anywhere.
+std::string straight_line_program(std::uint32_t seed, int lines);
+
+// A jump every few lines, to labels L1, L2, ... (about one label per ten
+// lines, at most 99999), each carried by exactly one line; some jumps go back
+// to a label already passed, the others forward to one still to come.
+std::string jump_program(std::uint32_t seed, int lines);
+
+// The shape called `name` ("block" or "jumps"); none for another name.
+using ShapeFunction = std::string (*)(std::uint32_t seed, int lines);
+ShapeFunction shape_named(std::string_view name);
+
+}  // namespace blocos_bench

@@ -1,0 +1,93 @@
+// Formatting the results and judging them against the targets.
+#include "report.h"
+
+#include <cstdio>
+
+namespace blocos_bench {
+
+namespace {
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+std::string format(const char* pattern, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, pattern, value);
+  return text;
+}
+
+const char* verdict(bool pass) { return pass ? "PASS" : "MISS"; }
+
+const Row* find_row(const std::vector<Row>& rows, const std::string& shape, int lines) {
+  for (const Row& row : rows) {
+    if (row.shape == shape && row.lines == lines) return &row;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> shapes_of(const std::vector<Row>& rows) {
+  std::vector<std::string> shapes;
+  for (const Row& row : rows) {
+    if (shapes.empty() || shapes.back() != row.shape) shapes.push_back(row.shape);
+  }
+  return shapes;
+}
+
+// The memory the target allows a run: three times its input, and 16 MiB.
+double allowed_rss_bytes(const Row& row) { return 3.0 * row.bytes + 16 * kMiB; }
+
+}  // namespace
+
+void print_table(std::ostream& out, const std::vector<Row>& rows) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%-6s %8s %10s %9s %12s %10s %10s %8s %8s %9s\n", "shape",
+                "lines", "bytes", "time s", "lines/s", "peak MiB", "cat x2 s", "/cat", "blocks",
+                "rewritten");
+  out << line;
+  for (const Row& row : rows) {
+    std::snprintf(line, sizeof line,
+                  "%-6s %8d %10ju %9.4f %12.0f %10.1f %10.4f %8.1f %8ld %9ld\n",
+                  row.shape.c_str(), row.lines, row.bytes, row.seconds, row.lines / row.seconds,
+                  row.peak_rss_kib / 1024.0, row.cat_twice_seconds,
+                  row.seconds / row.cat_twice_seconds, row.blocks, row.rewritten);
+    out << line;
+  }
+}
+
+void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison) {
+  out << "direct passes, block, " << comparison.lines << " lines: "
+      << format("%.4f", comparison.oracle_seconds) << " s; the tool "
+      << format("%.4f", comparison.tool_seconds) << " s; "
+      << format("%.1fx", comparison.oracle_seconds / comparison.tool_seconds) << " faster; "
+      << (comparison.same_results ? "same results" : "RESULTS DIFFER") << "\n";
+}
+
+void print_targets(std::ostream& out, const std::vector<Row>& rows,
+                   const OracleComparison& comparison) {
+  out << "targets:\n";
+  for (const std::string& shape : shapes_of(rows)) {
+    const Row* small = find_row(rows, shape, 100000);
+    const Row* large = find_row(rows, shape, 1000000);
+    if (!small || !large) continue;
+    double growth = large->seconds / small->seconds;
+    out << "  " << verdict(growth <= 11) << "  " << shape
+        << ": time(10^6) / time(10^5) <= 11: " << format("%.2f", growth) << "\n";
+  }
+  for (const std::string& shape : shapes_of(rows)) {
+    const Row* large = find_row(rows, shape, 1000000);
+    if (!large) continue;
+    double to_cat = large->seconds / large->cat_twice_seconds;
+    out << "  " << verdict(to_cat <= 10) << "  " << shape
+        << ": 10^6 lines <= 10 x cat twice: " << format("%.1f", to_cat) << " x\n";
+  }
+  for (const Row& row : rows) {
+    double peak = row.peak_rss_kib * 1024.0;
+    out << "  " << verdict(peak <= allowed_rss_bytes(row)) << "  " << row.shape << " "
+        << row.lines << ": peak RSS <= 3 x input + 16 MiB: " << format("%.1f", peak / kMiB)
+        << " of " << format("%.1f", allowed_rss_bytes(row) / kMiB) << " MiB\n";
+  }
+  double speedup = comparison.oracle_seconds / comparison.tool_seconds;
+  out << "  " << verdict(speedup >= 50) << "  block " << comparison.lines
+      << ": >= 50 x faster than the direct passes: " << format("%.1f", speedup) << " x\n";
+}
+
+}  // namespace blocos_bench

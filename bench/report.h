@@ -1,0 +1,37 @@
+// What the benchmark found, and how it is printed: one table of runs, the
+// comparison with the direct passes, and each target with PASS or MISS.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace blocos_bench {
+
+// The tool on one generated program; times are medians of several runs.
+struct Row {
+  std::string shape;
+  int lines = 0;
+  std::uintmax_t bytes = 0;
+  double seconds = 0;
+  long peak_rss_kib = 0;  // the largest of the runs
+  double cat_twice_seconds = 0;
+  long blocks = 0;
+  long rewritten = 0;
+};
+
+// The tool and the direct passes on the same one-block program.
+struct OracleComparison {
+  int lines = 0;
+  double tool_seconds = 0;
+  double oracle_seconds = 0;
+  bool same_results = false;
+};
+
+void print_table(std::ostream& out, const std::vector<Row>& rows);
+void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison);
+void print_targets(std::ostream& out, const std::vector<Row>& rows,
+                   const OracleComparison& comparison);
+
+}  // namespace blocos_bench
