@@ -22,7 +22,7 @@ using blocos_bench::Measurement;
 using blocos_bench::run_measured;
 
 constexpr int kRuns = 5;
-constexpr int kOracleRuns = 3;
+constexpr int kOracleRuns = 1;
 constexpr const char* kSeed = "1";
 constexpr int kSizes[] = {10000, 100000, 1000000};
 constexpr const char* kShapes[] = {"block", "jumps"};
@@ -99,9 +99,10 @@ blocos_bench::Row measure(const std::string& shape, int lines) {
 }
 
 // The tool's results are kept aside while the direct passes write theirs.
-blocos_bench::OracleComparison compare_with_oracle() {
-  std::string input = generate("block", kOracleLines);
+blocos_bench::OracleComparison compare_with_oracle(const char* shape) {
+  std::string input = generate(shape, kOracleLines);
   blocos_bench::OracleComparison comparison;
+  comparison.shape = shape;
   comparison.lines = kOracleLines;
   comparison.tool_seconds = time_runs(BLOCOS_EXECUTABLE, input, kRuns).seconds;
   fs::rename(kListing, std::string("tool-") + kListing);
@@ -132,12 +133,17 @@ int main() {
     for (const char* shape : kShapes) {
       for (int lines : kSizes) rows.push_back(measure(shape, lines));
     }
-    blocos_bench::OracleComparison comparison = compare_with_oracle();
+    // Realistic code, whose expressions soon die, and code whose
+    // expressions all live to the end of the block.
+    std::vector<blocos_bench::OracleComparison> comparisons;
+    for (const char* shape : {"block", "fresh"}) comparisons.push_back(compare_with_oracle(shape));
     blocos_bench::print_table(std::cout, rows);
     std::cout << "\n";
-    blocos_bench::print_oracle_comparison(std::cout, comparison);
+    for (const auto& comparison : comparisons) {
+      blocos_bench::print_oracle_comparison(std::cout, comparison);
+    }
     std::cout << "\n";
-    blocos_bench::print_targets(std::cout, rows, comparison);
+    blocos_bench::print_targets(std::cout, rows, comparisons);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "blocos_bench: " << error.what() << "\n";

@@ -2,6 +2,7 @@
 #include "program_shapes.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "three_address_code.h"
 
@@ -77,7 +78,28 @@ std::string jump_program(std::uint32_t seed, int lines) {
   return JumpProgram(seed, lines).text();
 }
 
+std::string single_assignment_program(std::uint32_t seed, int lines) {
+  ThreeAddressCode code(seed);
+  std::vector<std::string> expressions;
+  std::string out;
+  out.reserve(static_cast<std::size_t>(lines) * 16);
+  auto operand = [&](int made) {
+    if (made == 0 || code.chance(50)) return std::string(1, static_cast<char>('a' + code.pick(26)));
+    return "t" + std::to_string(code.pick(made));
+  };
+  for (int line = 0; line < lines; ++line) {
+    if (expressions.empty() || code.chance(70)) {
+      expressions.push_back(operand(line) + "+-*/"[code.pick(4)] + operand(line));
+    }
+    out += "t" + std::to_string(line) + "=" +
+           expressions[static_cast<std::size_t>(code.pick(static_cast<int>(expressions.size())))] +
+           "\n";
+  }
+  return out;
+}
+
 ShapeFunction shape_named(std::string_view name) {
+  if (name == "fresh") return single_assignment_program;
   if (name == "block") return straight_line_program;
   if (name == "jumps") return jump_program;
   return nullptr;

@@ -16,7 +16,13 @@ std::string straight_line_program(std::uint32_t seed, int lines);
 // to a label already passed, the others forward to one still to come.
 std::string jump_program(std::uint32_t seed, int lines);
 
-// The shape called `name` ("block" or "jumps"); none for another name.
+// One basic block in single-assignment form: every line assigns a new
+// temporary from the inputs a..z and earlier temporaries, which no line
+// assigns again, so every expression lives to the end of the block and
+// repeats of it are found however far apart.
+std::string single_assignment_program(std::uint32_t seed, int lines);
+
+// The shape called `name` ("block", "jumps" or "fresh"); none for another.
 using ShapeFunction = std::string (*)(std::uint32_t seed, int lines);
 ShapeFunction shape_named(std::string_view name);
 

@@ -54,7 +54,7 @@ void print_table(std::ostream& out, const std::vector<Row>& rows) {
 }
 
 void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison) {
-  out << "direct passes, block, " << comparison.lines << " lines: "
+  out << "direct passes, " << comparison.shape << ", " << comparison.lines << " lines: "
       << format("%.4f", comparison.oracle_seconds) << " s; the tool "
       << format("%.4f", comparison.tool_seconds) << " s; "
       << format("%.1fx", comparison.oracle_seconds / comparison.tool_seconds) << " faster; "
@@ -62,7 +62,7 @@ void print_oracle_comparison(std::ostream& out, const OracleComparison& comparis
 }
 
 void print_targets(std::ostream& out, const std::vector<Row>& rows,
-                   const OracleComparison& comparison) {
+                   const std::vector<OracleComparison>& comparisons) {
   out << "targets:\n";
   for (const std::string& shape : shapes_of(rows)) {
     const Row* small = find_row(rows, shape, 100000);
@@ -85,9 +85,11 @@ void print_targets(std::ostream& out, const std::vector<Row>& rows,
         << row.lines << ": peak RSS <= 3 x input + 16 MiB: " << format("%.1f", peak / kMiB)
         << " of " << format("%.1f", allowed_rss_bytes(row) / kMiB) << " MiB\n";
   }
-  double speedup = comparison.oracle_seconds / comparison.tool_seconds;
-  out << "  " << verdict(speedup >= 50) << "  block " << comparison.lines
-      << ": >= 50 x faster than the direct passes: " << format("%.1f", speedup) << " x\n";
+  for (const OracleComparison& comparison : comparisons) {
+    double speedup = comparison.oracle_seconds / comparison.tool_seconds;
+    out << "  " << verdict(speedup >= 50) << "  " << comparison.shape << " " << comparison.lines
+        << ": >= 50 x faster than the direct passes: " << format("%.1f", speedup) << " x\n";
+  }
 }
 
 }  // namespace blocos_bench

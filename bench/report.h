@@ -23,6 +23,7 @@ struct Row {
 
 // The tool and the direct passes on the same one-block program.
 struct OracleComparison {
+  std::string shape;
   int lines = 0;
   double tool_seconds = 0;
   double oracle_seconds = 0;
@@ -32,6 +33,6 @@ struct OracleComparison {
 void print_table(std::ostream& out, const std::vector<Row>& rows);
 void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison);
 void print_targets(std::ostream& out, const std::vector<Row>& rows,
-                   const OracleComparison& comparison);
+                   const std::vector<OracleComparison>& comparisons);
 
 }  // namespace blocos_bench
