@@ -1,16 +1,16 @@
 // Finding where labels occur, for every jump at once: the first lines that
 // contain each label text anywhere, and the first line that carries each
-// label name as its label. One read of the program serves every label.
+// label's name as its label. One automaton over all the labels serves both,
+// and one read of the program finds everything.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
-#include "text/flat_map.h"
-#include "text/text_hash.h"
 #include "text/text.h"
 
 namespace blocos {
@@ -23,24 +23,35 @@ struct Occurrence {
 
 class LabelIndex {
  public:
-  // Indexes `labels` (jump labels, repeats allowed) over `programa`.
-  LabelIndex(const Program& programa, const std::vector<std::string_view>& labels);
+  LabelIndex();
+  ~LabelIndex();
 
-  // The first two lines that contain `label` anywhere. `label` must be one
-  // of the indexed labels.
-  const std::array<Occurrence, 2>& containing(std::string_view label) const;
+  // Adds a jump's label before the read; gives its number (the same for
+  // the same text).
+  std::uint32_t add(std::string_view label);
 
-  // The first line that carries `name` as its label (label_position).
-  Occurrence carrying(std::string_view name) const;
+  // Reads `programa` once, after every label was added.
+  void find(const Program& programa);
+
+  // The first two lines that contain label `label` anywhere.
+  const std::array<Occurrence, 2>& containing(std::uint32_t label) const;
+
+  // The first line that carries the name of label `label` (the label less
+  // one trailing ";") as its label.
+  Occurrence carrying(std::uint32_t label) const;
 
  private:
-  void find_containing(const Program& programa);
-  void find_carrying(const Program& programa);
+  class Trie;
+  class Automaton;
 
-  std::vector<std::string_view> patterns_;  // the distinct labels
-  FlatMap<std::string_view, std::uint32_t, TextHash> pattern_ids_;
-  std::vector<std::array<Occurrence, 2>> found_;
-  FlatMap<std::string_view, Occurrence, TextHash> carriers_;  // by label name
+  void find_containing(const Program& programa, const Automaton& automaton);
+  void find_carrying(const Program& programa, const Automaton& automaton);
+
+  std::unique_ptr<Trie> trie_;
+  std::vector<std::size_t> sizes_;         // of each label
+  std::vector<std::uint32_t> name_of_;     // each label's name
+  std::vector<std::array<Occurrence, 2>> found_;  // by label
+  std::vector<Occurrence> carriers_;              // by name
 };
 
 }  // namespace blocos

@@ -24,6 +24,7 @@ class LeaderList {
  public:
   // Records a leader; a line already present keeps its first text.
   void insere_bloco_basico(std::string_view lider, std::size_t linha);
+  void reserve(std::size_t leaders) { leaders_.reserve(leaders); }
   const std::vector<bloco_basico>& leaders() const { return leaders_; }
 
  private:
