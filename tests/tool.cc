@@ -43,7 +43,8 @@ Outcome run_tool(const Invocation& invocation) {
     for (const std::string& arg : invocation.args) script += " " + shell_quote(arg);
     argv = {"/bin/sh", "-c", script};
   }
-  std::vector<std::string> env = {"PATH=/usr/local/bin:/usr/bin:/bin"};
+  std::vector<std::string> env;
+  if (invocation.env.count("PATH") == 0) env.push_back("PATH=/usr/local/bin:/usr/bin:/bin");
   for (const auto& [name, value] : invocation.env) env.push_back(name + "=" + value);
   std::vector<char*> c_env;
   for (std::string& entry : env) c_env.push_back(entry.data());

@@ -39,8 +39,11 @@ class FileSink : public ByteSink {
 class TemporaryFile {
  public:
   TemporaryFile(FileSystem& fs, const std::string& name) : fs_(fs) {
+    std::size_t slash = name.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
+    std::string base = name.substr(folder.size());
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = "." + name + "." + std::to_string(getpid()) + "-" +
+      path_ = folder + "." + base + "." + std::to_string(getpid()) + "-" +
               std::to_string(attempt) + ".tmp";
       fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                      0666);
@@ -56,6 +59,7 @@ class TemporaryFile {
 
   bool created() const { return fd_ >= 0 || closed_; }
   int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
   // Closes the file; false (and errno) if the close failed.
   bool close() {
     int fd = fd_;
@@ -122,18 +126,35 @@ bool is_same_file(FileSystem& fs, const Input& input, const char* name) {
          info.st_ino == input.info.st_ino;
 }
 
-std::optional<std::string> write_result(
+std::optional<std::string> write_raw_result(
     FileSystem& fs, const std::string& name,
-    const std::function<void(TextWriter&)>& produce) {
+    const std::function<void(ByteSink&)>& produce) {
   TemporaryFile file(fs, name);
   if (!file.created()) return reason(errno);
   FileSink sink(fs, file.fd());
-  {
-    TextWriter writer(sink);
-    produce(writer);
-  }
+  produce(sink);
   if (sink.error() != 0) return reason(sink.error());
   if (!file.close()) return reason(errno);
+  if (!file.rename_to(name)) return reason(errno);
+  return std::nullopt;
+}
+
+std::optional<std::string> write_result(
+    FileSystem& fs, const std::string& name,
+    const std::function<void(TextWriter&)>& produce) {
+  return write_raw_result(fs, name, [&](ByteSink& sink) {
+    TextWriter writer(sink);
+    produce(writer);
+  });
+}
+
+std::optional<std::string> write_result_by(
+    FileSystem& fs, const std::string& name,
+    const std::function<std::optional<std::string>(const std::string&)>& produce) {
+  TemporaryFile file(fs, name);
+  if (!file.created()) return reason(errno);
+  if (!file.close()) return reason(errno);
+  if (std::optional<std::string> failure = produce(file.path())) return failure;
   if (!file.rename_to(name)) return reason(errno);
   return std::nullopt;
 }

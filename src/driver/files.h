@@ -26,12 +26,23 @@ std::optional<std::string> read_input(FileSystem& fs, Input& input);
 // Whether `input` is the file that `name` names in the working directory.
 bool is_same_file(FileSystem& fs, const Input& input, const char* name);
 
-// Writes the result `name` in the working directory: `produce` writes its
-// text to a temporary file beside it, which replaces `name` only once every
+// Writes the file `name`: `produce` writes its text, each line feed as CR
+// LF, to a temporary file beside it, which replaces `name` only once every
 // write and the close succeeded. Gives the system's reason on failure, when
 // nothing was replaced and no temporary file is left.
 std::optional<std::string> write_result(
     FileSystem& fs, const std::string& name,
     const std::function<void(TextWriter&)>& produce);
+
+// The same for bytes written as they are.
+std::optional<std::string> write_raw_result(
+    FileSystem& fs, const std::string& name,
+    const std::function<void(ByteSink&)>& produce);
+
+// The same for a file that another program writes: `produce` is given the
+// temporary file's path and gives the reason if it failed.
+std::optional<std::string> write_result_by(
+    FileSystem& fs, const std::string& name,
+    const std::function<std::optional<std::string>(const std::string&)>& produce);
 
 }  // namespace blocos

@@ -78,18 +78,45 @@ void busca_lider(const LabelIndex& index, std::uint32_t label, std::size_t linha
   if (carrier.linha != 0) marks.mark(carrier.linha, carrier.at);
 }
 
+// Every jump of the program, with the index of their labels read.
+struct Jumps {
+  explicit Jumps(const Program& programa) : all(find_jumps(programa, index)) {
+    index.find(programa);
+  }
+  LabelIndex index;
+  std::vector<Jump> all;
+};
+
 }  // namespace
 
 LeaderList cria_blocos_basicos(const Program& programa) {
-  LabelIndex index;
-  std::vector<Jump> jumps = find_jumps(programa, index);
-  index.find(programa);
+  Jumps jumps_of(programa);
+  const LabelIndex& index = jumps_of.index;
+  const std::vector<Jump>& jumps = jumps_of.all;
   LeaderMarks marks(programa);
   for (const Jump& jump : jumps) {
     if (jump.label != kNoLabel) busca_lider(index, jump.label, jump.linha, marks);
     if (jump.linha < programa.line_count()) marks.mark(jump.linha + 1, 0);
   }
   return marks.in_line_order();
+}
+
+std::vector<JumpTarget> find_jump_targets(const Program& programa) {
+  Jumps jumps(programa);
+  std::vector<JumpTarget> targets;
+  targets.reserve(jumps.all.size());
+  for (const Jump& jump : jumps.all) {
+    JumpTarget target{jump.linha, 0};
+    if (jump.label != kNoLabel) {
+      target.target = jumps.index.carrying(jump.label).linha;
+      for (const Occurrence& found : jumps.index.containing(jump.label)) {
+        if (target.target != 0) break;
+        if (found.linha != 0 && found.linha != jump.linha) target.target = found.linha;
+      }
+    }
+    targets.push_back(target);
+  }
+  return targets;
 }
 
 }  // namespace blocos

@@ -49,4 +49,12 @@ std::string_view label_name(std::string_view label);
 // that label as its own. Reads the program twice, whatever its jumps.
 LeaderList cria_blocos_basicos(const Program& programa);
 
+// Where a jump goes: the line that carries its label, else the first other
+// line that contains the label; 0 when there is neither.
+struct JumpTarget {
+  std::size_t linha;   // the jump's line
+  std::size_t target;
+};
+std::vector<JumpTarget> find_jump_targets(const Program& programa);
+
 }  // namespace blocos

@@ -1,0 +1,22 @@
+// The command line: options first, then the program's path.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace blocos {
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  bool wrong = false;                // an unknown option, or one missing its value
+  std::optional<std::string> graph;  // --grafo FILE
+  std::vector<std::string> programs;
+};
+
+// Reads the arguments after the program name. "--" ends the options; a
+// lone "-" is a path.
+Options parse_options(const std::vector<std::string>& args);
+
+}  // namespace blocos

@@ -1,0 +1,122 @@
+// The command line's options, seen from outside: help, version, the flow
+// graph in each format, and what a wrong option gets.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tool.h"
+
+namespace blocos_test {
+namespace {
+
+constexpr const char* kUsage = "VOCE ESQUECEU DE DIGITAR O NOME DO ARQUIVO";
+const std::string kProgram = "i=0\nL1: i=i+1\nif i < 10 goto L1\nwriteln(i)\n";
+const std::string kDot =
+    "digraph blocos {\n  node [shape=box, fontname=\"monospace\"];\n"
+    "  b1 [label=\"BLOCO BASICO 1\\l\\li=0\\l\"];\n"
+    "  b2 [label=\"BLOCO BASICO 2\\l\\lL1: i=i+1\\lif i < 10 goto L1\\l\"];\n"
+    "  b3 [label=\"BLOCO BASICO 3\\l\\lwriteln(i)\\l\"];\n"
+    "  b1 -> b2;\n  b2 -> b3;\n  b2 -> b2;\n}\n";
+const std::vector<std::string> kResults = {"arquivo_otmizado.pas", "bloco_basico.txt"};
+
+class Options : public testing::Test {
+ protected:
+  void SetUp() override { write_file(work_ / "loop.txt", kProgram); }
+  Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
+    env.emplace("BLOCOS_VIEWER", "");
+    return run_tool({std::move(args), work_.path(), std::move(env), {}, {}});
+  }
+  std::vector<std::string> files() { return list_folder(work_.path()); }
+  ScratchFolder work_;
+};
+
+TEST_F(Options, HelpAndVersionAnswerAndWriteNothing) {
+  for (const char* option : {"--help", "-h"}) {
+    Outcome outcome = run({option});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out.rfind("Usage: blocos [OPTION]... PROGRAM\n", 0), 0u);
+    EXPECT_NE(outcome.out.find("BLOCOS_VIEWER"), std::string::npos);
+    EXPECT_NE(outcome.out.find("--grafo FILE"), std::string::npos);
+  }
+  Outcome version = run({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("blocos ", 0), 0u);
+  EXPECT_EQ(version.out.back(), '\n');
+  EXPECT_EQ(files(), std::vector<std::string>{"loop.txt"});
+}
+
+TEST_F(Options, AWrongCommandLineGetsTheUsageMessage) {
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--bogus", "loop.txt"}, {"-x", "loop.txt"},
+        {"loop.txt", "--grafo"}, {"--", "loop.txt", "loop.txt"}, {"--grafo", "g.dot"}}) {
+    Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 2) << args[0];
+    EXPECT_EQ(outcome.out, kUsage) << args[0];
+    EXPECT_EQ(files(), std::vector<std::string>{"loop.txt"});
+  }
+}
+
+TEST_F(Options, AProgramNamedLikeAnOptionComesAfterDashDashOrAsAPath) {
+  write_file(work_ / "-loop", kProgram);
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--", "-loop"}, std::vector<std::string>{"./-loop"}}) {
+    Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
+  }
+}
+
+TEST_F(Options, TheGraphAsDotTextBesideTheUnchangedResults) {
+  ASSERT_EQ(run({"loop.txt"}).status, 0);
+  std::string listing = read_file(work_ / "bloco_basico.txt");
+  std::string optimized = read_file(work_ / "arquivo_otmizado.pas");
+  ASSERT_EQ(mkdir((work_ / "out").c_str(), 0755), 0);
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--grafo", "out/g.dot", "loop.txt"},
+        std::vector<std::string>{"loop.txt", "--grafo=out/g.dot"}}) {
+    Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_EQ(read_file(work_ / "out/g.dot"), kDot);
+    EXPECT_EQ(read_file(work_ / "bloco_basico.txt"), listing);
+    EXPECT_EQ(read_file(work_ / "arquivo_otmizado.pas"), optimized);
+    EXPECT_EQ(list_folder(work_ / "out"), std::vector<std::string>{"g.dot"});
+  }
+}
+
+TEST_F(Options, TheGraphDrawnByDot) {
+  Outcome outcome = run({"--grafo", "g.png", "loop.txt"});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(read_file(work_ / "g.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
+  Outcome svg = run({"--grafo", "g.svg", "loop.txt"});
+  ASSERT_EQ(svg.status, 0) << svg.err;
+  EXPECT_NE(read_file(work_ / "g.svg").find("BLOCO BASICO 3"), std::string::npos);
+}
+
+TEST_F(Options, WithoutDotThePictureFailsAndTheResultsAreStillWritten) {
+  Outcome outcome = run({"--grafo", "g.svg", "loop.txt"}, {{"PATH", "/nonexistent"}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err,
+            "ERRO NA GRAVACAO DO ARQUIVO g.svg: Graphviz's dot program is not installed\n");
+  std::vector<std::string> expected = kResults;
+  expected.push_back("loop.txt");
+  EXPECT_EQ(files(), expected);
+}
+
+TEST_F(Options, AGraphFileOfAnotherKindIsRefused) {
+  Outcome outcome = run({"--grafo", "g.txt", "loop.txt"});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(outcome.err, "blocos: the graph file's name must end in .dot, .svg or .png: g.txt\n");
+  EXPECT_EQ(files(), std::vector<std::string>{"loop.txt"});
+}
+
+TEST_F(Options, TheInputIsNeverTheGraph) {
+  write_file(work_ / "loop.dot", kProgram);
+  Outcome outcome = run({"--grafo", "loop.dot", "loop.dot"});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "O ARQUIVO DE ENTRADA E UM DOS ARQUIVOS DE SAIDA: loop.dot\n");
+  EXPECT_EQ(read_file(work_ / "loop.dot"), kProgram);
+}
+
+}  // namespace
+}  // namespace blocos_test
