@@ -1,4 +1,6 @@
 // Text-mode output: line feeds become carriage return and line feed.
+#include <cstring>
+
 #include "text.h"
 
 namespace blocos {
@@ -11,9 +13,17 @@ void TextWriter::write(std::string_view text) {
     text.remove_prefix(piece.size());
     if (used_ + 2 * piece.size() > kBufferSize) flush();
     char* out = buffer_.get() + used_;
-    for (char c : piece) {
-      if (c == '\n') *out++ = '\r';
-      *out++ = c;
+    const char* from = piece.data();
+    const char* end = from + piece.size();
+    while (from < end) {
+      auto* feed = static_cast<const char*>(std::memchr(from, '\n', end - from));
+      const char* stop = feed ? feed : end;
+      std::memcpy(out, from, stop - from);
+      out += stop - from;
+      if (!feed) break;
+      *out++ = '\r';
+      *out++ = '\n';
+      from = feed + 1;
     }
     used_ = static_cast<std::size_t>(out - buffer_.get());
   }
