@@ -3,16 +3,25 @@
 
 namespace blocos {
 
+namespace {
+
+// A free slot of `pool`: one given back earlier, or a new one at the end.
+template <typename T>
+std::uint32_t take_slot(std::vector<T>& pool, std::vector<std::uint32_t>& free) {
+  if (!free.empty()) {
+    std::uint32_t slot = free.back();
+    free.pop_back();
+    return slot;
+  }
+  pool.emplace_back();
+  return static_cast<std::uint32_t>(pool.size() - 1);
+}
+
+}  // namespace
+
 void LiveExpressions::record(const se& expression, const ExpressionKey& key,
                              const std::uint32_t (&names)[3], std::size_t position) {
-  std::uint32_t id;
-  if (!free_records_.empty()) {
-    id = free_records_.back();
-    free_records_.pop_back();
-  } else {
-    id = static_cast<std::uint32_t>(records_.size());
-    records_.emplace_back();
-  }
+  std::uint32_t id = take_slot(records_, free_records_);
   Ends& list = by_key_[key];
   records_[id] = Record{expression, key, position, list.tail, kNone, {kNone, kNone, kNone}};
   if (list.tail != kNone) records_[list.tail].next = id;
@@ -24,14 +33,7 @@ void LiveExpressions::record(const se& expression, const ExpressionKey& key,
 }
 
 std::uint32_t LiveExpressions::add_link(std::uint32_t name, std::uint32_t record) {
-  std::uint32_t id;
-  if (!free_links_.empty()) {
-    id = free_links_.back();
-    free_links_.pop_back();
-  } else {
-    id = static_cast<std::uint32_t>(links_.size());
-    links_.emplace_back();
-  }
+  std::uint32_t id = take_slot(links_, free_links_);
   if (name >= by_name_.size()) by_name_.resize(name + 1);
   Ends& list = by_name_[name];
   links_[id] = Link{name, record, list.tail, kNone};
