@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,17 @@ TEST_F(Options, TheGraphAsDotTextBesideTheUnchangedResults) {
   }
 }
 
+// Whether Graphviz's dot is on the PATH the tool is given.
+bool dot_installed() {
+  return std::system("PATH=/usr/local/bin:/usr/bin:/bin command -v dot >/dev/null 2>&1") == 0;
+}
+
 TEST_F(Options, TheGraphDrawnByDot) {
+  if (!dot_installed()) {
+    // CI installs Graphviz; elsewhere the picture is only checked where dot is.
+    if (std::getenv("CI") != nullptr) FAIL() << "Graphviz's dot is not installed";
+    GTEST_SKIP() << "Graphviz's dot is not installed";
+  }
   Outcome outcome = run({"--grafo", "g.png", "loop.txt"});
   ASSERT_EQ(outcome.status, 0) << outcome.err;
   EXPECT_EQ(read_file(work_ / "g.png").substr(0, 8), "\x89PNG\r\n\x1a\n");
