@@ -1,8 +1,9 @@
-# The front door: `make run` and `make test`.
+# The front door: `make run`, `make test` and `make fuzz`.
 FILE ?= examples/three_blocks.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test clean
+.PHONY: all build run test fuzz clean
 
 all: build
 
@@ -15,6 +16,9 @@ run: build
 
 test: build
 	@ctest --preset release -j $(JOBS)
+
+fuzz:
+	@scripts/fuzz.sh -max_total_time=$(FUZZ_SECONDS)
 
 clean:
 	rm -rf build
