@@ -1,8 +1,9 @@
-# The front door: `make run`, `make test` and `make bench`.
+# The front door: `make run`, `make test`, `make bench` and `make fuzz`.
 FILE ?= examples/three_blocks.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench fuzz clean
 
 all: build
 
@@ -20,6 +21,9 @@ bench:
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target blocos_bench >/dev/null
 	@build/bench/blocos_bench
+
+fuzz:
+	@scripts/fuzz.sh -max_total_time=$(FUZZ_SECONDS)
 
 clean:
 	rm -rf build

@@ -79,10 +79,23 @@ TEST_F(Cli, UnreadableInputIsReportedAndWritesNothing) {
   }
 }
 
+// A pipe has no size to read up to: a named pipe given by name, and
+// /dev/stdin when standard input is a pipe (the setup's "|" ends its line,
+// so the pipeline goes on into the tool's own command).
 TEST_F(Cli, ReadsAProgramFromAPipe) {
-  Outcome outcome = run_tool({{"/dev/stdin"}, work_.path(), {}, input_, {}});
-  EXPECT_EQ(outcome.status, 0) << outcome.out << outcome.err;
-  EXPECT_EQ(read_file(work_ / "arquivo_otmizado.pas"), kOptimized);
+  std::string fifo = inputs_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (auto [arg, setup] : {std::pair<std::string, std::string>{
+                                fifo, "cat '" + input_ + "' > '" + fifo + "' &"},
+                            {"/dev/stdin", "cat '" + input_ + "' |"}}) {
+    Outcome outcome = run_tool({{arg}, work_.path(), {}, {}, {setup}});
+    EXPECT_EQ(outcome.status, 0) << arg << outcome.out << outcome.err;
+    EXPECT_EQ(outcome.out + outcome.err, "") << arg;
+    EXPECT_EQ(read_file(work_ / "bloco_basico.txt"), kListing) << arg;
+    EXPECT_EQ(read_file(work_ / "arquivo_otmizado.pas"), kOptimized) << arg;
+    EXPECT_EQ(list_folder(work_.path()), kResults) << arg;
+    for (const std::string& name : kResults) unlink((work_ / name).c_str());
+  }
 }
 
 TEST_F(Cli, RefusesAnInputThatIsOneOfTheResults) {

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,7 +39,7 @@ Outcome run_tool(const Invocation& invocation) {
     argv.insert(argv.end(), invocation.args.begin(), invocation.args.end());
   } else {
     std::string script;
-    for (const std::string& step : invocation.shell_setup) script += step + "; ";
+    for (const std::string& step : invocation.shell_setup) script += step + "\n";
     script += "exec " + shell_quote(BLOCOS_EXECUTABLE);
     for (const std::string& arg : invocation.args) script += " " + shell_quote(arg);
     argv = {"/bin/sh", "-c", script};
@@ -68,9 +69,11 @@ Outcome run_tool(const Invocation& invocation) {
     _exit(122);
   }
   int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
+  struct rusage usage {};
+  while (wait4(child, &status, 0, &usage) < 0) {
   }
   Outcome outcome;
+  outcome.peak_rss_kb = usage.ru_maxrss;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   outcome.out = read_file(out_path);
   outcome.err = read_file(err_path);

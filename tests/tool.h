@@ -10,6 +10,7 @@ namespace blocos_test {
 
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal
+  long peak_rss_kb = 0;  // the most memory the run held at once
   std::string out;
   std::string err;
 };
@@ -19,7 +20,7 @@ struct Invocation {
   std::string folder;                          // working directory
   std::map<std::string, std::string> env;      // added to a clean environment
   std::optional<std::string> stdin_file;       // else /dev/null
-  std::vector<std::string> shell_setup;        // run by sh before exec, e.g. ulimit
+  std::vector<std::string> shell_setup;        // lines run by sh before the exec, e.g. ulimit
 };
 
 // Runs build/blocos and waits for it.

@@ -128,24 +128,41 @@ TEST_F(FilesTest, AFailedWriteKeepsThePreviousResultWhole) {
   }
 }
 
+void write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Each fault costs the run both results, with the system's reason for each,
+// and leaves the previous results as they were.
 TEST_F(FilesTest, EachFaultEndsTheRunWithStatusOneAndTheMessage) {
   using Fault = FaultyFileSystem::Fault;
-  {
-    std::ofstream program("program.txt");
-    program << "x=a+b\ny=a+b\n";
-  }
-  for (Fault fault : {Fault::kShortWrite, Fault::kClose, Fault::kRename}) {
-    FaultyFileSystem fs(fault);
+  struct Case {
+    Fault fault;
+    std::string reason;
+  };
+  write_text("program.txt", "x=a+b\ny=a+b\n");
+  const std::vector<std::string> names = {"arquivo_otmizado.pas", "bloco_basico.txt",
+                                          "program.txt"};
+  for (const Case& c : {Case{Fault::kOpen, "Permission denied"},
+                        Case{Fault::kShortWrite, "No space left on device"},
+                        Case{Fault::kClose, "Input/output error"},
+                        Case{Fault::kRename, "Invalid cross-device link"}}) {
+    SCOPED_TRACE(c.reason);
+    write_text("arquivo_otmizado.pas", "previous program\n");
+    write_text("bloco_basico.txt", "previous listing\n");
+    FaultyFileSystem fs(c.fault);
     std::ostringstream out, err;
     EXPECT_EQ(run({"program.txt"}, fs, out, err), kFailure);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str().rfind("ERRO NA GRAVACAO DO ARQUIVO arquivo_otmizado.pas: ", 0), 0u)
-        << err.str();
-    EXPECT_NE(err.str().find("\nERRO NA GRAVACAO DO ARQUIVO bloco_basico.txt: "),
-              std::string::npos)
-        << err.str();
-    EXPECT_EQ(folder_names(), std::vector<std::string>{"program.txt"});
+    EXPECT_EQ(err.str(), "ERRO NA GRAVACAO DO ARQUIVO arquivo_otmizado.pas: " + c.reason +
+                             "\nERRO NA GRAVACAO DO ARQUIVO bloco_basico.txt: " + c.reason +
+                             "\n");
+    EXPECT_EQ(read_all("arquivo_otmizado.pas"), "previous program\n");
+    EXPECT_EQ(read_all("bloco_basico.txt"), "previous listing\n");
+    EXPECT_EQ(folder_names(), names);
   }
+  for (const std::string& name : {names[0], names[1]}) unlink(name.c_str());
   FaultyFileSystem fs(Fault::kRead);
   std::ostringstream out, err;
   EXPECT_EQ(run({"program.txt"}, fs, out, err), kFailure);

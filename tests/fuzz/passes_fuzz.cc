@@ -1,0 +1,152 @@
+// The fuzz target: any bytes as a program, through the reading rule, leader
+// detection, the common-subexpression pass and the listing. Besides
+// surviving, each result must keep what it owes to the input: the listing
+// is the kept text with block headers added and nothing else; the optimized
+// program has a line for every line, each either untouched or rewritten
+// after its first "="; and both passes give what their direct forms give.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "leaders/leaders.h"
+#include "listing/listing.h"
+#include "optimizer/optimizer.h"
+#include "oracle.h"
+#include "text/text.h"
+
+namespace {
+
+// The direct forms are quadratic; past this size only the invariants hold.
+constexpr std::size_t kOracleLimit = 4096;
+
+void require(bool holds, const char* what) {
+  if (holds) return;
+  std::fprintf(stderr, "broken: %s\n", what);
+  std::abort();
+}
+
+// Text-mode output undone: every CR LF back to LF, and no other CR.
+std::string without_crlf(const std::string& written) {
+  std::string text;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (written[i] == '\r') {
+      require(i + 1 < written.size() && written[i + 1] == '\n', "a lone CR");
+      continue;
+    }
+    require(written[i] != '\n' || (i > 0 && written[i - 1] == '\r'), "a lone LF");
+    text += written[i];
+  }
+  return text;
+}
+
+// What the reading rule keeps: the bytes before the first Ctrl-Z, less every
+// CR, cut into lines that end after each LF.
+void check_reading(std::string_view bytes, const blocos::Program& program) {
+  std::string kept;
+  for (char c : bytes.substr(0, bytes.find('\x1a'))) {
+    if (c != '\r') kept += c;
+  }
+  require(program.text() == kept, "the kept text");
+  std::string lines;
+  for (std::size_t linha = 1; linha <= program.line_count(); ++linha) {
+    std::string_view line = program.line(linha);
+    require(!line.empty() && line.find('\n') >= line.size() - 1, "a line's extent");
+    lines += line;
+  }
+  require(lines == kept, "the lines do not cover the text");
+}
+
+void check_leaders(const blocos::Program& program, const blocos::LeaderList& raiz) {
+  std::size_t previous = 0;
+  for (const blocos::bloco_basico& leader : raiz.leaders()) {
+    require(leader.linha > previous, "leaders out of order or repeated");
+    require(leader.linha <= program.line_count() + 1, "a leader past the end");
+    previous = leader.linha;
+  }
+}
+
+// The listing, CR LF undone: the kept text, a header before the first line
+// and one before each leader's line.
+void check_listing(const blocos::Program& program, const blocos::LeaderList& raiz) {
+  blocos::StringSink sink;
+  {
+    blocos::TextWriter writer(sink);
+    blocos::cria_arquivo_bloco_basico(program, raiz, writer);
+  }
+  std::string listing = without_crlf(sink.bytes());
+  std::string_view rest = listing;
+  auto take = [&](std::string_view expected, const char* what) {
+    require(rest.substr(0, expected.size()) == expected, what);
+    rest.remove_prefix(expected.size());
+  };
+  take("BLOCO BASICO 1\n\n", "the first header");
+  std::size_t block = 1;
+  auto leader = raiz.leaders().begin();
+  for (std::size_t linha = 1; linha <= program.line_count(); ++linha) {
+    if (leader != raiz.leaders().end() && leader->linha == linha) {
+      take("\n\nBLOCO BASICO " + std::to_string(++block) + "\n\n", "a block header");
+      ++leader;
+    }
+    take(program.line(linha), "a line of the program");
+  }
+  require(rest.empty(), "bytes after the last line");
+}
+
+// One line of the optimized program against the line it came from.
+void check_line(std::string_view original, std::string_view optimized) {
+  if (optimized == original) return;
+  std::size_t equals = original.find('=');
+  require(equals != std::string_view::npos, "a line without \"=\" rewritten");
+  require(optimized.substr(0, equals + 1) == original.substr(0, equals + 1),
+          "a rewrite that changed the text before \"=\"");
+  require(optimized.find('\n') == optimized.size() - 1, "a rewrite not one line");
+}
+
+// The optimized program, line by line; gives its text.
+std::string check_optimized(const blocos::Program& program, const blocos::LeaderList& raiz) {
+  std::string text;
+  std::size_t expected = 1;
+  blocos::optimize(program, raiz, [&](std::size_t linha, std::string_view texto) {
+    require(linha == expected++, "lines given out of order");
+    check_line(program.line(linha), texto);
+    text += texto;
+  });
+  require(expected == program.line_count() + 1, "a line missing");
+  blocos::StringSink sink;
+  {
+    blocos::TextWriter writer(sink);
+    blocos::otmizador(program, raiz, writer);
+  }
+  require(without_crlf(sink.bytes()) == text, "the written program differs");
+  return text;
+}
+
+void check_against_oracle(const blocos::Program& program, const blocos::LeaderList& raiz,
+                          const std::string& optimized) {
+  blocos::LeaderList direct = blocos::oracle::cria_blocos_basicos(program);
+  require(direct.leaders().size() == raiz.leaders().size(), "leader count differs");
+  for (std::size_t i = 0; i < direct.leaders().size(); ++i) {
+    require(direct.leaders()[i].linha == raiz.leaders()[i].linha &&
+                direct.leaders()[i].lider == raiz.leaders()[i].lider,
+            "a leader differs");
+  }
+  require(blocos::oracle::optimized_text(program, raiz) == optimized,
+          "the optimized text differs from the direct pass");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const blocos::Program program{std::string(bytes)};
+  check_reading(bytes, program);
+  const blocos::LeaderList raiz = blocos::cria_blocos_basicos(program);
+  check_leaders(program, raiz);
+  check_listing(program, raiz);
+  std::string optimized = check_optimized(program, raiz);
+  if (size <= kOracleLimit) check_against_oracle(program, raiz, optimized);
+  return 0;
+}
