@@ -53,14 +53,17 @@ class LeaderMarks {
   std::vector<std::size_t> starts_;
 };
 
+// The lines that contain "goto", found by one search of the whole text.
 std::vector<Jump> find_jumps(const Program& programa, LabelIndex& index) {
   std::vector<Jump> jumps;
-  for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
+  std::string_view text = programa.text();
+  for (std::size_t at = text.find("goto"); at != std::string_view::npos;) {
+    std::size_t linha = programa.line_holding(at);
     std::string_view line = programa.line(linha);
-    if (std::optional<std::size_t> goto_at = find_substring(line, "goto")) {
-      std::optional<std::string_view> label = jump_label(line, *goto_at);
-      jumps.push_back(Jump{linha, label ? index.add(*label) : kNoLabel});
-    }
+    std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
+    std::optional<std::string_view> label = jump_label(line, at - line_start);
+    jumps.push_back(Jump{linha, label ? index.add(*label) : kNoLabel});
+    at = text.find("goto", line_start + line.size());
   }
   return jumps;
 }

@@ -57,10 +57,15 @@ std::optional<std::string_view> word_in(std::string_view line, std::size_t from,
 
 std::optional<std::string_view> target_in(std::string_view line, std::size_t first_equals) {
   std::size_t start = after_labels(line);
-  std::size_t begin = start;
-  while (begin < line.size() && line[begin] == '=') ++begin;
-  std::size_t head = begin;
-  while (head < line.size() && line[head] != '=') ++head;
+  // No "=" stands before `start`, so unless one stands at it the text before
+  // the first "=" is the head.
+  std::size_t head = first_equals;
+  if (start < line.size() && line[start] == '=') {
+    std::size_t begin = start;
+    while (begin < line.size() && line[begin] == '=') ++begin;
+    head = begin;
+    while (head < line.size() && line[head] != '=') ++head;
+  }
   std::optional<std::string_view> word = word_in(line, start, head);
   if (!word) return std::nullopt;
   std::size_t end = static_cast<std::size_t>(word->data() - line.data()) + word->size();
@@ -80,10 +85,11 @@ std::optional<std::pair<std::size_t, std::size_t>> between(std::string_view line
   return std::pair{from, end};
 }
 
-std::optional<std::string_view> first_in(std::string_view line, char op) {
+std::optional<std::string_view> first_in(std::string_view line, char op,
+                                         std::size_t first_equals) {
   std::size_t begin = 0;
   while (begin < line.size() && line[begin] == '=') ++begin;
-  std::size_t equals = begin;
+  std::size_t equals = begin == 0 ? first_equals : begin;
   while (equals < line.size() && line[equals] != '=') ++equals;
   if (begin == line.size() || equals == line.size()) return std::nullopt;
   auto right = between(line, equals + 1, op);
@@ -122,7 +128,7 @@ Fields fields_of(std::string_view line) {
   for (std::size_t k = 0; k < vet.size(); ++k) {
     if (first_at[k] == kNone) continue;
     fields.op = vet[k];
-    fields.first = first_in(line, vet[k]);
+    fields.first = first_in(line, vet[k], first_equals);
     fields.second = second_in(line, vet[k], first_at[k]);
     break;
   }

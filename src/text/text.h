@@ -4,6 +4,7 @@
 // line feed into a carriage return and a line feed.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -35,6 +36,11 @@ class Program {
   std::string_view lines(std::size_t first, std::size_t last) const {
     return std::string_view(text_).substr(starts_[first - 1],
                                           starts_[last - 1] - starts_[first - 1]);
+  }
+  // The number of the line that holds the byte at `position` of text().
+  std::size_t line_holding(std::size_t position) const {
+    return static_cast<std::size_t>(
+        std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin());
   }
   // Every byte the reading rule kept, in order.
   std::string_view text() const { return text_; }
