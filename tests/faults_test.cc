@@ -17,10 +17,6 @@
 namespace blocos_test {
 namespace {
 
-const std::string kProgram = "x=a+b\ny=a+b\n";
-const std::string kListing = "BLOCO BASICO 1\r\n\r\nx=a+b\r\ny=a+b\r\n";
-const std::string kOptimized = "x=a+b\r\ny= x\r\n";
-const std::vector<std::string> kResults = {"arquivo_otmizado.pas", "bloco_basico.txt"};
 constexpr const char* kWrite = "ERRO NA GRAVACAO DO ARQUIVO ";
 
 // One block of `pairs` pairs of lines, each pair a repeat: its optimized

@@ -13,18 +13,17 @@ namespace blocos_test {
 namespace {
 
 constexpr const char* kUsage = "VOCE ESQUECEU DE DIGITAR O NOME DO ARQUIVO";
-const std::string kProgram = "i=0\nL1: i=i+1\nif i < 10 goto L1\nwriteln(i)\n";
+const std::string kLoop = "i=0\nL1: i=i+1\nif i < 10 goto L1\nwriteln(i)\n";
 const std::string kDot =
     "digraph blocos {\n  node [shape=box, fontname=\"monospace\"];\n"
     "  b1 [label=\"BLOCO BASICO 1\\l\\li=0\\l\"];\n"
     "  b2 [label=\"BLOCO BASICO 2\\l\\lL1: i=i+1\\lif i < 10 goto L1\\l\"];\n"
     "  b3 [label=\"BLOCO BASICO 3\\l\\lwriteln(i)\\l\"];\n"
     "  b1 -> b2;\n  b2 -> b3;\n  b2 -> b2;\n}\n";
-const std::vector<std::string> kResults = {"arquivo_otmizado.pas", "bloco_basico.txt"};
 
 class Options : public testing::Test {
  protected:
-  void SetUp() override { write_file(work_ / "loop.txt", kProgram); }
+  void SetUp() override { write_file(work_ / "loop.txt", kLoop); }
   Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {}) {
     env.emplace("BLOCOS_VIEWER", "");
     return run_tool({std::move(args), work_.path(), std::move(env), {}, {}});
@@ -60,7 +59,7 @@ TEST_F(Options, AWrongCommandLineGetsTheUsageMessage) {
 }
 
 TEST_F(Options, AProgramNamedLikeAnOptionComesAfterDashDashOrAsAPath) {
-  write_file(work_ / "-loop", kProgram);
+  write_file(work_ / "-loop", kLoop);
   for (std::vector<std::string> args :
        {std::vector<std::string>{"--", "-loop"}, std::vector<std::string>{"./-loop"}}) {
     Outcome outcome = run(args);
@@ -122,11 +121,11 @@ TEST_F(Options, AGraphFileOfAnotherKindIsRefused) {
 }
 
 TEST_F(Options, TheInputIsNeverTheGraph) {
-  write_file(work_ / "loop.dot", kProgram);
+  write_file(work_ / "loop.dot", kLoop);
   Outcome outcome = run({"--grafo", "loop.dot", "loop.dot"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "O ARQUIVO DE ENTRADA E UM DOS ARQUIVOS DE SAIDA: loop.dot\n");
-  EXPECT_EQ(read_file(work_ / "loop.dot"), kProgram);
+  EXPECT_EQ(read_file(work_ / "loop.dot"), kLoop);
 }
 
 }  // namespace

@@ -8,6 +8,12 @@
 
 namespace blocos_test {
 
+// A program of two lines, the results the tool writes for it, and their names.
+inline const std::string kProgram = "x=a+b\ny=a+b\n";
+inline const std::string kListing = "BLOCO BASICO 1\r\n\r\nx=a+b\r\ny=a+b\r\n";
+inline const std::string kOptimized = "x=a+b\r\ny= x\r\n";
+inline const std::vector<std::string> kResults = {"arquivo_otmizado.pas", "bloco_basico.txt"};
+
 struct Outcome {
   int status = -1;  // exit status, or 128 + signal
   long peak_rss_kb = 0;  // the most memory the run held at once
