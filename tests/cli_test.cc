@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,30 @@ TEST_F(Cli, NoViewerWhenTheSettingIsEmptyOrThereIsNoTerminal) {
   run({input_}, {{"BLOCOS_VIEWER", ""}});
   run({input_}, {{"PAGER", recorder["BLOCOS_VIEWER"]}});
   EXPECT_FALSE(exists(inputs_ / "viewed"));
+}
+
+// Runs the tool on a terminal of its own (script's), as a user at a prompt.
+int run_in_terminal(const std::string& folder, const std::string& environment,
+                    const std::string& input) {
+  std::string command = "cd '" + folder + "' && env -u BLOCOS_VIEWER " + environment +
+                        " script -qec \"" BLOCOS_EXECUTABLE " '" + input +
+                        "'\" /dev/null </dev/null >/dev/null 2>&1";
+  return std::system(command.c_str());
+}
+
+TEST_F(Cli, InATerminalThePagerOrElseLessShowsTheResults) {
+  if (std::system("command -v script >/dev/null 2>&1") != 0) GTEST_SKIP() << "no script";
+  std::string recorder = recording_viewer()["BLOCOS_VIEWER"];
+  std::string both = "bloco_basico.txt " + std::to_string(kListing.size()) +
+                     "\narquivo_otmizado.pas " + std::to_string(kOptimized.size()) + "\n";
+  ASSERT_EQ(run_in_terminal(work_.path(), "PAGER='" + recorder + "'", input_), 0);
+  EXPECT_EQ(viewed(), both);
+  // With no pager, less: here a stand-in for it on the PATH.
+  std::string bin = inputs_ / "bin";
+  ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+  ASSERT_EQ(symlink(recorder.c_str(), (bin + "/less").c_str()), 0);
+  ASSERT_EQ(run_in_terminal(work_.path(), "PAGER= PATH='" + bin + ":/usr/bin:/bin'", input_), 0);
+  EXPECT_EQ(viewed(), both + both);
 }
 
 TEST_F(Cli, AResultThatCannotBeWrittenIsReportedAndTheOtherIsStillWritten) {
