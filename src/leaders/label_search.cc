@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "leaders.h"
+
 namespace blocos {
 
 namespace {
@@ -146,8 +148,7 @@ std::uint32_t LabelIndex::add(std::string_view label) {
   id = static_cast<std::uint32_t>(sizes_.size());
   sizes_.push_back(label.size());
   // The name is the label less one ";": its node is the label's or its parent's.
-  std::string_view name = label;
-  if (name.back() == ';') name.remove_suffix(1);
+  std::string_view name = label_name(label);
   std::uint32_t name_node = trie_->node_of(name);
   std::uint32_t& name_id = trie_->nodes[name_node].name;
   if (name_id == kNone && !name.empty()) {
