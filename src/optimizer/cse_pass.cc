@@ -13,8 +13,10 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   std::optional<std::string_view> target = fields.target;
   std::optional<std::size_t> first_rewriter;
   std::size_t from = 0;
-  // A line that records nothing would, as a line that assigns an operand
-  // of its own expression, end every record of it before they compare.
+  // Only a line that would record its expression can be rewritten: a jump
+  // or a line with a missing field is never compared, and one that assigns
+  // an operand of its own expression ends every record of that expression
+  // before they compare.
   std::optional<Expression> expression = expression_of(fields);
   while (expression) {
     std::optional<LiveExpressions::Found> found = live_.earliest(expression->key, from);
