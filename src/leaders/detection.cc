@@ -68,15 +68,21 @@ std::vector<Jump> find_jumps(const Program& programa, LabelIndex& index) {
   return jumps;
 }
 
+// The first line other than the jump's own, `linha`, that contains label
+// `label`; none (line 0) if there is no such line.
+Occurrence first_other_containing(const LabelIndex& index, std::uint32_t label,
+                                  std::size_t linha) {
+  for (const Occurrence& found : index.containing(label)) {
+    if (found.linha != 0 && found.linha != linha) return found;
+  }
+  return Occurrence{};
+}
+
 // The target leaders of the jump on line `linha` to label `label`.
 void busca_lider(const LabelIndex& index, std::uint32_t label, std::size_t linha,
                  LeaderMarks& marks) {
-  for (const Occurrence& found : index.containing(label)) {
-    if (found.linha != 0 && found.linha != linha) {
-      marks.mark(found.linha, found.at);
-      break;
-    }
-  }
+  Occurrence found = first_other_containing(index, label, linha);
+  if (found.linha != 0) marks.mark(found.linha, found.at);
   Occurrence carrier = index.carrying(label);
   if (carrier.linha != 0) marks.mark(carrier.linha, carrier.at);
 }
@@ -112,9 +118,8 @@ std::vector<JumpTarget> find_jump_targets(const Program& programa) {
     JumpTarget target{jump.linha, 0};
     if (jump.label != kNoLabel) {
       target.target = jumps.index.carrying(jump.label).linha;
-      for (const Occurrence& found : jumps.index.containing(jump.label)) {
-        if (target.target != 0) break;
-        if (found.linha != 0 && found.linha != jump.linha) target.target = found.linha;
+      if (target.target == 0) {
+        target.target = first_other_containing(jumps.index, jump.label, jump.linha).linha;
       }
     }
     targets.push_back(target);
