@@ -113,6 +113,20 @@ TEST_F(Options, WithoutDotThePictureFailsAndTheResultsAreStillWritten) {
   EXPECT_EQ(files(), expected);
 }
 
+TEST_F(Options, ADotThatStopsReadingIsAFailureNotACrash) {
+  std::string bin = work_ / "bin";
+  ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
+  write_file(bin + "/dot", "#!/bin/sh\nexit 0\n");
+  ASSERT_EQ(chmod((bin + "/dot").c_str(), 0755), 0);
+  std::string big;
+  for (int i = 0; i < 50000; ++i) big += "x" + std::to_string(i) + "=a+b\n";
+  write_file(work_ / "big.txt", big);
+  Outcome outcome = run({"--grafo", "g.svg", "big.txt"}, {{"PATH", bin + ":/usr/bin:/bin"}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "ERRO NA GRAVACAO DO ARQUIVO g.svg: dot could not draw the graph\n");
+  EXPECT_FALSE(exists(work_ / "g.svg"));
+}
+
 TEST_F(Options, AGraphFileOfAnotherKindIsRefused) {
   Outcome outcome = run({"--grafo", "g.txt", "loop.txt"});
   EXPECT_EQ(outcome.status, 2);

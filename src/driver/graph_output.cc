@@ -2,8 +2,8 @@
 // that dot draws into a temporary file beside it.
 #include "driver/graph_output.h"
 
-#include <fcntl.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,8 +26,12 @@ bool ends_with(const std::string& text, const char* ending) {
 // Runs dot on `dot_text`, drawing into `output`. Gives the reason on failure.
 std::optional<std::string> run_dot(const char* format, const std::string& output,
                                    const std::string& dot_text) {
+  // A socket rather than a pipe, so that a dot that stops reading makes a
+  // write fail (MSG_NOSIGNAL) instead of ending the tool with SIGPIPE.
   int pipe_ends[2];
-  if (pipe2(pipe_ends, O_CLOEXEC) != 0) return std::string(std::strerror(errno));
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_ends) != 0) {
+    return std::string(std::strerror(errno));
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[0], STDIN_FILENO);
@@ -45,7 +49,7 @@ std::optional<std::string> run_dot(const char* format, const std::string& output
   }
   std::string_view rest = dot_text;
   while (!rest.empty()) {
-    ssize_t written = write(pipe_ends[1], rest.data(), rest.size());
+    ssize_t written = send(pipe_ends[1], rest.data(), rest.size(), MSG_NOSIGNAL);
     if (written < 0 && errno == EINTR) continue;
     if (written <= 0) break;  // dot stopped reading; its status tells why
     rest.remove_prefix(static_cast<std::size_t>(written));
