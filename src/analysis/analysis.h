@@ -1,0 +1,109 @@
+// What the tool learns about a program, computed once and read by every
+// output: the leaders and every reason each one leads a block, the blocks,
+// the edges between them, the optimized text of each line, every rewrite and
+// the line whose expression it reused, and every end of a recorded
+// expression with what ended it. The listing, the optimized program, the
+// flow graph and the explanations are all rendered from this one value.
+//
+// Texts are views into the Program the analysis was made from (or into
+// storage the analysis owns), so the Program must outlive it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "leaders/leaders.h"
+#include "text/text.h"
+
+namespace blocos {
+
+// Why a line leads a block. For the jump at line `jump_line` to `label`:
+//   goto L1        <- jump_line
+//   x=1            <- kAfterJump
+//   y=2 L1         <- kJumpTarget (the first other line that contains "L1")
+//   L1: z=3        <- kLabelLine (the line that carries the label L1)
+enum class CauseKind : std::uint8_t { kAfterJump, kJumpTarget, kLabelLine };
+
+struct LeaderCause {
+  CauseKind kind;
+  std::uint32_t jump_line;
+  std::string_view label;  // empty for kAfterJump
+};
+
+// A line that leads a block, with its causes in the order the rules met
+// them: causes[first_cause, first_cause + cause_count) of the analysis.
+struct Leader {
+  std::uint32_t line;
+  std::uint32_t first_cause;
+  std::uint32_t cause_count;
+};
+
+// A block: lines first_line..last_line. Block 1 starts at line 1; it is
+// empty (last_line == first_line - 1) when line 1 is itself a leader.
+struct Block {
+  std::uint32_t number;  // from 1
+  std::uint32_t first_line;
+  std::uint32_t last_line;
+};
+
+enum class EdgeKind : std::uint8_t { kFallthrough, kJump };
+
+// A way control leaves block `from` for block `to`. A jump edge names the
+// jump's line and label; a jump into the next block is one edge, kJump.
+struct Edge {
+  std::uint32_t from;
+  std::uint32_t to;
+  EdgeKind kind;
+  std::uint32_t jump_line;  // 0 for kFallthrough
+  std::string_view label;   // empty for kFallthrough
+};
+
+// One rewrite of a line. A line rewritten more than once has one entry per
+// step, in order; `before` of a later step is `after` of the one before it.
+struct Rewrite {
+  std::uint32_t line;
+  std::string_view before;  // without the line feed
+  std::string_view after;   // without the line feed
+  std::string_view holder;  // the variable whose value the line now takes
+  std::uint32_t reuses_line;  // the line that recorded the reused expression
+};
+
+enum class EndRole : std::uint8_t { kOperand, kHolder };
+
+// The end of a recorded expression: line `line` assigned `variable`, an
+// operand of the expression that line `recorded_line` recorded, or its holder.
+struct ExpressionEnd {
+  std::uint32_t line;
+  std::uint32_t recorded_line;
+  std::string_view variable;
+  EndRole role;
+};
+
+struct AnalysisOptions {
+  // Keep rewrites and ends (what only the explanations read). The blocks,
+  // edges and optimized texts are always there.
+  bool reasons = false;
+};
+
+struct Analysis {
+  std::size_t line_count = 0;
+  LeaderList leaders;  // the leader list, `raiz`, in line order
+  std::vector<Leader> leader_causes;  // one for each leader, in line order
+  std::vector<LeaderCause> causes;
+  std::vector<Block> blocks;       // in order; never empty
+  std::vector<Edge> edges;         // by `from`, then in the order found
+  std::vector<Rewrite> rewrites;   // by line, then step (when `reasons`)
+  std::vector<ExpressionEnd> ends; // in the order they happened (when `reasons`)
+
+  // The optimized text of line `line` (1-based), line feed included.
+  std::string_view optimized_line(std::size_t line) const;
+
+  // The implementation may add private storage below (the rewritten
+  // texts); the fields above are what the outputs read.
+};
+
+Analysis analyse(const Program& program, const AnalysisOptions& options = {});
+
+}  // namespace blocos
