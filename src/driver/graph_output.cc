@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "driver/files.h"
+#include "language/messages.h"
 
 extern char** environ;
 
@@ -44,7 +45,9 @@ std::optional<std::string> run_dot(const char* format, const std::string& output
   close(pipe_ends[0]);
   if (spawned != 0) {
     close(pipe_ends[1]);
-    if (spawned == ENOENT) return std::string("Graphviz's dot program is not installed");
+    if (spawned == ENOENT) {
+      return std::string(translate("Graphviz's dot program is not installed"));
+    }
     return std::string(std::strerror(spawned));
   }
   std::string_view rest = dot_text;
@@ -59,10 +62,10 @@ std::optional<std::string> run_dot(const char* format, const std::string& output
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    return std::string("Graphviz's dot program is not installed");
+    return std::string(translate("Graphviz's dot program is not installed"));
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !rest.empty()) {
-    return std::string("dot could not draw the graph");
+    return std::string(translate("dot could not draw the graph"));
   }
   return std::nullopt;
 }

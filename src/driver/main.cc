@@ -6,9 +6,11 @@
 #include <new>
 
 #include "driver/driver.h"
+#include "language/user_language.h"
 
 int main(int argc, char** argv) {
   try {
+    blocos::use_the_users_language();
     blocos::PosixFileSystem fs;
     return blocos::run(std::vector<std::string>(argv + 1, argv + argc), fs,
                        std::cout, std::cerr);

@@ -1,11 +1,18 @@
 // The run sequence: read, find leaders, optimize, list, write, view.
+#include <algorithm>
 #include <cstdio>
 
+#include "analysis/analysis.h"
 #include "driver/driver.h"
+#include "driver/extra_outputs.h"
 #include "driver/files.h"
 #include "driver/graph_output.h"
+#include "driver/help.h"
 #include "driver/options.h"
 #include "driver/viewer.h"
+#include "explain/analysis_json.h"
+#include "explain/explanation.h"
+#include "language/messages.h"
 #include "leaders/leaders.h"
 #include "listing/flow_graph.h"
 #include "listing/listing.h"
@@ -21,38 +28,6 @@ constexpr const char* kOpenMessage = "ERRO NA ABERTURA DO ARQUIVO";
 constexpr const char* kSameFileMessage =
     "O ARQUIVO DE ENTRADA E UM DOS ARQUIVOS DE SAIDA: ";
 constexpr const char* kWriteMessage = "ERRO NA GRAVACAO DO ARQUIVO ";
-constexpr const char* kGraphNameMessage =
-    "blocos: the graph file's name must end in .dot, .svg or .png: ";
-
-constexpr const char* kHelp = R"(Usage: blocos [OPTION]... PROGRAM
-Divide PROGRAM, a program written one statement per line, into basic blocks,
-and remove the expressions repeated inside each block.
-
-Writes in the working directory, each line ending in CR LF:
-  bloco_basico.txt      the program divided into numbered basic blocks
-  arquivo_otmizado.pas  the program with the repeated expressions replaced
-then shows both, the listing first.
-
-Options:
-      --grafo FILE  also write the flow graph of the blocks to FILE: Graphviz
-                    text if FILE ends in .dot, a picture drawn by Graphviz's
-                    dot program if it ends in .svg or .png
-  -h, --help        show this help and exit
-      --version     show the version and exit
-
-A PROGRAM whose name begins with "-" is given as ./-name or after "--".
-
-Exit status:
-  0  both results written
-  1  the program could not be read, or a file could not be written
-  2  a wrong command line
-  3  out of memory
-
-Environment:
-  BLOCOS_VIEWER  the command that shows each result, given the file's name;
-                 set but empty, nothing is shown. Unset, $PAGER or less shows
-                 them when standard input and output are a terminal.
-)";
 
 // Writes one file; reports a failure on `err`. Gives whether it was written.
 bool report(const std::string& name, std::optional<std::string> failure, std::ostream& err) {
@@ -74,13 +49,61 @@ void show(bool listed, bool optimized, std::ostream& out, std::ostream& err) {
   }
 }
 
+// The outputs that --explicar and --json ask for.
+std::vector<std::string> explanations(const Options& options) {
+  std::vector<std::string> names;
+  for (const std::optional<std::string>* name : {&options.explanation, &options.json}) {
+    if (*name) names.push_back(**name);
+  }
+  return names;
+}
+
+// The name of an explanation that would be written over a result, the
+// graph or the other explanation; none when every output has its own file.
+std::optional<std::string> clashing_output(FileSystem& fs, const Options& options) {
+  std::vector<std::string> earlier = {kListingName, kOptimizedName};
+  if (options.graph) earlier.push_back(*options.graph);
+  for (const std::string& name : explanations(options)) {
+    for (const std::string& other : earlier) {
+      if (same_path(fs, name, other)) return name;
+    }
+    earlier.push_back(name);
+  }
+  return std::nullopt;
+}
+
+// Writes the explanations asked for; reports each failure on `err`. Gives
+// whether every one was written.
+bool write_explanations(FileSystem& fs, const Program& programa, const Options& options,
+                        std::ostream& out, std::ostream& err) {
+  if (!options.explanation && !options.json) return true;
+  AnalysisOptions wanted;
+  wanted.reasons = true;
+  const Analysis analysis = analyse(programa, wanted);
+  bool written = true;
+  if (options.explanation) {
+    written &= report(*options.explanation,
+                      write_output(fs, *options.explanation, out, [&](ByteSink& sink) {
+                        write_explanation(programa, analysis, sink);
+                      }),
+                      err);
+  }
+  if (options.json) {
+    written &= report(*options.json, write_output(fs, *options.json, out, [&](ByteSink& sink) {
+                        write_analysis_json(analysis, {options.programs[0], 1}, sink);
+                      }),
+                      err);
+  }
+  return written;
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, FileSystem& fs,
         std::ostream& out, std::ostream& err) {
   Options options = parse_options(args);
   if (options.help && !options.wrong) {
-    out << kHelp;
+    out << help_text();
     return kSuccess;
   }
   if (options.version && !options.wrong) {
@@ -95,9 +118,16 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   if (options.graph) {
     graph_format_wanted = graph_format(*options.graph);
     if (!graph_format_wanted) {
-      err << kGraphNameMessage << *options.graph << "\n";
+      err << fill(translate("blocos: the graph file's name must end in .dot, .svg or .png: {1}"),
+                  {*options.graph})
+          << "\n";
       return kUsageError;
     }
+  }
+  if (std::optional<std::string> clash = clashing_output(fs, options)) {
+    err << fill(translate("blocos: two outputs would be written to the same file: {1}"), {*clash})
+        << "\n";
+    return kUsageError;
   }
 
   std::optional<Input> arquivo = open_input(fs, options.programs[0].c_str());
@@ -107,6 +137,9 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   }
   std::vector<std::string> outputs = {kListingName, kOptimizedName};
   if (options.graph) outputs.push_back(*options.graph);
+  for (const std::string& name : explanations(options)) {
+    if (name != kStandardOutput) outputs.push_back(name);
+  }
   for (const std::string& name : outputs) {
     if (is_same_file(fs, *arquivo, name.c_str())) {
       fs.close(arquivo->fd);
@@ -137,8 +170,14 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
                                 write_graph(fs, *options.graph, *graph_format_wanted, graph->dot()),
                                 err);
 
-  show(listed, optimized, out, err);
-  return optimized && listed && drawn ? kSuccess : kFailure;
+  bool explained = write_explanations(fs, programa, options, out, err);
+
+  // A viewer and an output on standard output would fight over the terminal.
+  std::vector<std::string> extra = explanations(options);
+  if (std::find(extra.begin(), extra.end(), kStandardOutput) == extra.end()) {
+    show(listed, optimized, out, err);
+  }
+  return optimized && listed && drawn && explained ? kSuccess : kFailure;
 }
 
 }  // namespace blocos

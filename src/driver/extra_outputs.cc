@@ -1,0 +1,67 @@
+// Naming and writing the outputs beside the results.
+#include "driver/extra_outputs.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "driver/files.h"
+#include "language/messages.h"
+
+namespace blocos {
+
+namespace {
+
+struct Place {
+  std::string folder;
+  std::string name;
+};
+
+Place place_of(const std::string& path) {
+  std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+class StreamSink : public ByteSink {
+ public:
+  explicit StreamSink(std::ostream& out) : out_(out) {}
+  void write(std::string_view bytes) override {
+    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  }
+
+ private:
+  std::ostream& out_;
+};
+
+}  // namespace
+
+bool same_path(FileSystem& fs, const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  if (a == kStandardOutput || b == kStandardOutput) return false;
+  Place first = place_of(a);
+  Place second = place_of(b);
+  if (first.name != second.name) return false;
+  struct stat one {};
+  struct stat other {};
+  if (fs.stat(first.folder.c_str(), &one) != 0 || fs.stat(second.folder.c_str(), &other) != 0) {
+    return false;
+  }
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+std::optional<std::string> write_output(FileSystem& fs, const std::string& name,
+                                        std::ostream& out,
+                                        const std::function<void(ByteSink&)>& produce) {
+  if (name != kStandardOutput) return write_raw_result(fs, name, produce);
+  StreamSink sink(out);
+  errno = 0;
+  produce(sink);
+  out.flush();
+  if (out) return std::nullopt;
+  if (errno != 0) return std::string(std::strerror(errno));
+  return std::string(translate("standard output could not be written"));
+}
+
+}  // namespace blocos

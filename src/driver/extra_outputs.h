@@ -1,0 +1,29 @@
+// The outputs asked for beside the two results (--explicar, --json): "-"
+// for standard output, which names clash, and writing one of them.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "driver/file_system.h"
+#include "text/text.h"
+
+namespace blocos {
+
+inline constexpr const char* kStandardOutput = "-";
+
+// Whether the paths `a` and `b` name one file: the same folder, known by
+// its identity so that "x", "./x" and "sub/../x" are one, and the same last
+// name. Where a folder cannot be looked at, the two texts decide.
+bool same_path(FileSystem& fs, const std::string& a, const std::string& b);
+
+// Writes what `produce` gives, as it is, to `out` when `name` is "-", or
+// else to the file `name` so that it appears whole or not at all. Gives the
+// reason on failure.
+std::optional<std::string> write_output(FileSystem& fs, const std::string& name,
+                                        std::ostream& out,
+                                        const std::function<void(ByteSink&)>& produce);
+
+}  // namespace blocos
