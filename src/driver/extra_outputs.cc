@@ -4,10 +4,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "driver/files.h"
-#include "language/messages.h"
 
 namespace blocos {
 
@@ -60,8 +58,8 @@ std::optional<std::string> write_output(FileSystem& fs, const std::string& name,
   produce(sink);
   out.flush();
   if (out) return std::nullopt;
-  if (errno != 0) return std::string(std::strerror(errno));
-  return std::string(translate("standard output could not be written"));
+  if (errno != 0) return system_reason(errno);
+  return std::string("standard output could not be written");
 }
 
 }  // namespace blocos

@@ -81,9 +81,12 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-std::string reason(int error) { return std::strerror(error); }
-
 }  // namespace
+
+std::string system_reason(int error) {
+  const char* description = strerrordesc_np(error);
+  return description != nullptr ? description : "error " + std::to_string(error);
+}
 
 std::optional<Input> open_input(FileSystem& fs, const char* path) {
   Input input;
@@ -130,12 +133,12 @@ std::optional<std::string> write_raw_result(
     FileSystem& fs, const std::string& name,
     const std::function<void(ByteSink&)>& produce) {
   TemporaryFile file(fs, name);
-  if (!file.created()) return reason(errno);
+  if (!file.created()) return system_reason(errno);
   FileSink sink(fs, file.fd());
   produce(sink);
-  if (sink.error() != 0) return reason(sink.error());
-  if (!file.close()) return reason(errno);
-  if (!file.rename_to(name)) return reason(errno);
+  if (sink.error() != 0) return system_reason(sink.error());
+  if (!file.close()) return system_reason(errno);
+  if (!file.rename_to(name)) return system_reason(errno);
   return std::nullopt;
 }
 
@@ -152,10 +155,10 @@ std::optional<std::string> write_result_by(
     FileSystem& fs, const std::string& name,
     const std::function<std::optional<std::string>(const std::string&)>& produce) {
   TemporaryFile file(fs, name);
-  if (!file.created()) return reason(errno);
-  if (!file.close()) return reason(errno);
+  if (!file.created()) return system_reason(errno);
+  if (!file.close()) return system_reason(errno);
   if (std::optional<std::string> failure = produce(file.path())) return failure;
-  if (!file.rename_to(name)) return reason(errno);
+  if (!file.rename_to(name)) return system_reason(errno);
   return std::nullopt;
 }
 

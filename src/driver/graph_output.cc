@@ -11,7 +11,6 @@
 #include <cstring>
 
 #include "driver/files.h"
-#include "language/messages.h"
 
 extern char** environ;
 
@@ -31,7 +30,7 @@ std::optional<std::string> run_dot(const char* format, const std::string& output
   // write fail (MSG_NOSIGNAL) instead of ending the tool with SIGPIPE.
   int pipe_ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_ends) != 0) {
-    return std::string(std::strerror(errno));
+    return system_reason(errno);
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -45,10 +44,8 @@ std::optional<std::string> run_dot(const char* format, const std::string& output
   close(pipe_ends[0]);
   if (spawned != 0) {
     close(pipe_ends[1]);
-    if (spawned == ENOENT) {
-      return std::string(translate("Graphviz's dot program is not installed"));
-    }
-    return std::string(std::strerror(spawned));
+    if (spawned == ENOENT) return std::string("Graphviz's dot program is not installed");
+    return system_reason(spawned);
   }
   std::string_view rest = dot_text;
   while (!rest.empty()) {
@@ -62,10 +59,10 @@ std::optional<std::string> run_dot(const char* format, const std::string& output
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    return std::string(translate("Graphviz's dot program is not installed"));
+    return std::string("Graphviz's dot program is not installed");
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !rest.empty()) {
-    return std::string(translate("dot could not draw the graph"));
+    return std::string("dot could not draw the graph");
   }
   return std::nullopt;
 }
