@@ -51,11 +51,14 @@ struct Timing {
   long peak_rss_kib = 0;  // the largest
 };
 
-Timing time_runs(const std::string& executable, const std::string& input, int runs) {
+Timing time_runs(const std::string& executable, const std::string& input, int runs,
+                 std::vector<std::string> options = {}) {
   std::vector<double> times;
   Timing timing;
+  options.insert(options.begin(), executable);
+  options.push_back(input);
   for (int run = 0; run < runs; ++run) {
-    Measurement measured = run_measured({executable, input});
+    Measurement measured = run_measured(options);
     require(measured, executable + " " + input);
     times.push_back(measured.seconds);
     timing.peak_rss_kib = std::max(timing.peak_rss_kib, measured.peak_rss_kib);
@@ -98,6 +101,28 @@ blocos_bench::Row measure(const std::string& shape, int lines) {
   return row;
 }
 
+// The same program with no explanation, with the JSON and with the words.
+blocos_bench::ExplanationCost measure_explanations(const std::string& shape, int lines) {
+  std::string input = generate(shape, lines);
+  blocos_bench::ExplanationCost cost;
+  cost.shape = shape;
+  cost.lines = lines;
+  Timing plain = time_runs(BLOCOS_EXECUTABLE, input, kRuns);
+  Timing json = time_runs(BLOCOS_EXECUTABLE, input, kRuns, {"--json", "analysis.json"});
+  Timing words = time_runs(BLOCOS_EXECUTABLE, input, kRuns, {"--explicar", "explanation.txt"});
+  cost.plain_seconds = plain.seconds;
+  cost.plain_peak_rss_kib = plain.peak_rss_kib;
+  cost.json_seconds = json.seconds;
+  cost.json_peak_rss_kib = json.peak_rss_kib;
+  cost.explanation_seconds = words.seconds;
+  cost.json_bytes = fs::file_size("analysis.json");
+  for (const std::string& path : {input, std::string(kListing), std::string(kOptimized),
+                                  std::string("analysis.json"), std::string("explanation.txt")}) {
+    fs::remove(path);
+  }
+  return cost;
+}
+
 // The tool's results are kept aside while the direct passes write theirs.
 blocos_bench::OracleComparison compare_with_oracle(const char* shape) {
   std::string input = generate(shape, kOracleLines);
@@ -137,11 +162,15 @@ int main() {
     // expressions all live to the end of the block.
     std::vector<blocos_bench::OracleComparison> comparisons;
     for (const char* shape : {"block", "fresh"}) comparisons.push_back(compare_with_oracle(shape));
+    std::vector<blocos_bench::ExplanationCost> costs;
+    for (const char* shape : kShapes) costs.push_back(measure_explanations(shape, 1000000));
     blocos_bench::print_table(std::cout, rows);
     std::cout << "\n";
     for (const auto& comparison : comparisons) {
       blocos_bench::print_oracle_comparison(std::cout, comparison);
     }
+    std::cout << "\nthe explanations, each written to a file:\n";
+    blocos_bench::print_explanation_costs(std::cout, costs);
     std::cout << "\n";
     blocos_bench::print_targets(std::cout, rows, comparisons);
     return 0;

@@ -75,13 +75,11 @@ std::string expression_of(std::string_view line) {
   return std::string(*fields.first) + *fields.op + std::string(*fields.second);
 }
 
-// Something that happens at a line inside a block: a rewrite or an end,
-// told in one or two lines after the line's label.
-struct Event {
-  std::uint32_t line;
-  std::string label;
-  std::string text;
-  std::string reason;  // a second line, or empty
+// The entries of a list that belong to one block: [begin, end).
+struct Range {
+  std::size_t begin = 0;
+  std::size_t end = 0;
+  bool empty() const { return begin == end; }
 };
 
 class Explainer {
@@ -117,7 +115,7 @@ class Explainer {
     }
     out += '\n';
     write_causes(index);
-    write_events(collect_events(block));
+    write_changes(block);
     write_successors(index);
   }
 
@@ -144,46 +142,61 @@ class Explainer {
     }
   }
 
-  // The rewrites and ends of the block's lines, by line; at one line the
-  // rewrite comes first, since the line's assignment happens after it.
-  std::vector<Event> collect_events(const Block& block) {
-    std::vector<Event> events;
-    const auto& rewrites = analysis_.rewrites;
-    while (next_rewrite_ < rewrites.size() && rewrites[next_rewrite_].line <= block.last_line) {
-      const Rewrite& rewrite = rewrites[next_rewrite_++];
-      if (rewrite.line < block.first_line) continue;
-      events.push_back(rewrite_event(rewrite));
-    }
-    std::size_t rewrites_end = events.size();
-    while (next_end_ < ends_by_line_.size() &&
-           analysis_.ends[ends_by_line_[next_end_]].line <= block.last_line) {
-      const ExpressionEnd& end = analysis_.ends[ends_by_line_[next_end_++]];
-      if (end.line < block.first_line) continue;
-      events.push_back(end_event(end));
-    }
-    std::inplace_merge(events.begin(), events.begin() + static_cast<std::ptrdiff_t>(rewrites_end),
-                       events.end(),
-                       [](const Event& a, const Event& b) { return a.line < b.line; });
-    return events;
+  // The entries from `next` on whose lines lie in the block, `line(i)`
+  // giving entry i's line; moves `next` past them.
+  template <typename Line>
+  static Range take(std::size_t& next, std::size_t count, const Block& block, Line line) {
+    while (next < count && line(next) < block.first_line) ++next;
+    Range range{next, next};
+    while (range.end < count && line(range.end) <= block.last_line) ++range.end;
+    next = range.end;
+    return range;
   }
 
-  Event rewrite_event(const Rewrite& rewrite) const {
-    Event event{rewrite.line, fill(words_.line, {number(rewrite.line)}),
-                fill(words_.becomes, {visible(rewrite.before), visible(rewrite.after)}), ""};
+  // The rewrites and ends of the block's lines, by line; at one line the
+  // rewrites come first, since the line's assignment happens after them.
+  // Every line's label takes the width of the longest, the last line's.
+  void write_changes(const Block& block) {
+    const auto& rewrites = analysis_.rewrites;
+    auto end_line = [&](std::size_t i) { return analysis_.ends[ends_by_line_[i]].line; };
+    Range rewritten = take(next_rewrite_, rewrites.size(), block,
+                           [&](std::size_t i) { return rewrites[i].line; });
+    Range ended = take(next_end_, ends_by_line_.size(), block, end_line);
+    if (rewritten.empty() && ended.empty()) return;
+    heading(words_.what);
+    std::uint32_t last = std::max(rewritten.empty() ? 0 : rewrites[rewritten.end - 1].line,
+                                  ended.empty() ? 0 : end_line(ended.end - 1));
+    std::size_t width = columns(fill(words_.line, {number(last)}));
+    while (!rewritten.empty() || !ended.empty()) {
+      if (!rewritten.empty() &&
+          (ended.empty() || rewrites[rewritten.begin].line <= end_line(ended.begin))) {
+        write_rewrite(rewrites[rewritten.begin++], width);
+      } else {
+        write_end(analysis_.ends[ends_by_line_[ended.begin++]], width);
+      }
+      out_.done_appending();
+    }
+  }
+
+  void write_rewrite(const Rewrite& rewrite, std::size_t width) {
+    line_item(rewrite.line, width,
+              fill(words_.becomes, {visible(rewrite.before), visible(rewrite.after)}));
     std::string expression = expression_of(rewrite.before);
     std::string holder = visible(rewrite.holder);
     std::string reused = number(rewrite.reuses_line);
-    event.reason = expression.empty()
-                       ? fill(words_.reuses_holder, {holder, reused})
-                       : fill(words_.reuses, {visible(expression), holder, reused});
-    return event;
+    std::string& out = out_.text();
+    out += kItemIndent;
+    out.append(width + 2, ' ');
+    out += expression.empty() ? fill(words_.reuses_holder, {holder, reused})
+                              : fill(words_.reuses, {visible(expression), holder, reused});
+    out += '\n';
   }
 
-  Event end_event(const ExpressionEnd& end) const {
+  void write_end(const ExpressionEnd& end, std::size_t width) {
     std::string expression = visible(expression_of(final_text(end.recorded_line)));
     const char* pattern = end.role == EndRole::kOperand ? words_.ends_operand : words_.ends_holder;
-    return {end.line, fill(words_.line, {number(end.line)}),
-            fill(pattern, {visible(end.variable), expression, number(end.recorded_line)}), ""};
+    line_item(end.line, width,
+              fill(pattern, {visible(end.variable), expression, number(end.recorded_line)}));
   }
 
   // A line's text once every rewrite of it is done: the text it recorded
@@ -196,24 +209,15 @@ class Explainer {
     return without_feed(program_.line(line));
   }
 
-  void write_events(const std::vector<Event>& events) {
-    if (events.empty()) return;
-    heading(words_.what);
-    std::size_t width = 0;
-    for (const Event& event : events) width = std::max(width, columns(event.label));
+  // "line N", padded to `width` columns, then `text`.
+  void line_item(std::uint32_t line, std::size_t width, std::string_view text) {
+    std::string label = fill(words_.line, {number(line)});
     std::string& out = out_.text();
-    for (const Event& event : events) {
-      out += kItemIndent;
-      out += event.label;
-      out.append(width - columns(event.label) + 2, ' ');
-      out += event.text;
-      out += '\n';
-      if (event.reason.empty()) continue;
-      out += kItemIndent;
-      out.append(width + 2, ' ');
-      out += event.reason;
-      out += '\n';
-    }
+    out += kItemIndent;
+    out += label;
+    out.append(width - columns(label) + 2, ' ');
+    out += text;
+    out += '\n';
   }
 
   void write_successors(std::size_t index) {

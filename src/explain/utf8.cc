@@ -40,9 +40,7 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
-std::string latin1_to_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size() * 2);
+void append_latin1_as_utf8(std::string& out, std::string_view bytes) {
   for (char c : bytes) {
     auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
@@ -52,7 +50,6 @@ std::string latin1_to_utf8(std::string_view bytes) {
       out += static_cast<char>(0x80 | (byte & 0x3F));
     }
   }
-  return out;
 }
 
 std::string visible(std::string_view text) {

@@ -15,8 +15,9 @@ std::size_t utf8_character_length(std::string_view text, std::size_t at);
 
 bool is_utf8(std::string_view text);
 
-// Each byte as the character of the same number (Latin-1), in UTF-8.
-std::string latin1_to_utf8(std::string_view bytes);
+// Appends each byte as the character of the same number (Latin-1), in
+// UTF-8, to `out`.
+void append_latin1_as_utf8(std::string& out, std::string_view bytes);
 
 // The text as a terminal shows it safely: UTF-8 characters as they are,
 // tab, carriage return and line feed as \t \r \n, and every other control

@@ -32,10 +32,13 @@ TEST(Utf8, TellsWellFormedTextFromTheRest) {
 }
 
 TEST(Utf8, Latin1TurnsEveryByteIntoTheCharacterOfItsNumber) {
-  EXPECT_EQ(latin1_to_utf8("a\xE7\xE3o"), "a\xC3\xA7\xC3\xA3o");
+  std::string out = "x";
+  append_latin1_as_utf8(out, "a\xE7\xE3o");
+  EXPECT_EQ(out, "xa\xC3\xA7\xC3\xA3o");
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
-  std::string decoded = latin1_to_utf8(all);
+  std::string decoded;
+  append_latin1_as_utf8(decoded, all);
   ASSERT_TRUE(is_utf8(decoded));
   EXPECT_EQ(decoded.size(), 128u + 2 * 128u);
   EXPECT_EQ(decoded.substr(decoded.size() - 2), "\xC3\xBF");  // U+00FF
