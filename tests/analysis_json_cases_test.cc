@@ -12,6 +12,7 @@
 
 #include "optimizer/line_fields.h"
 #include "text/text.h"
+#include "latin1.h"
 #include "tool.h"
 
 namespace blocos_test {
@@ -136,19 +137,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonCase, testing::ValuesIn(case_names()),
                          [](const testing::TestParamInfo<std::string>& info) {
                            return test_name(info.param);
                          });
-
-// Decodes a text that the document gave as Latin-1: each character back to
-// the byte of its number.
-std::string latin1_bytes(const json& text) {
-  const std::string& utf8 = text.get_ref<const std::string&>();
-  std::string bytes;
-  for (std::size_t at = 0; at < utf8.size(); ++at) {
-    auto lead = static_cast<unsigned char>(utf8[at]);
-    bytes += lead < 0x80 ? utf8[at]
-                         : static_cast<char>(((lead & 0x03) << 6) | (utf8[++at] & 0x3F));
-  }
-  return bytes;
-}
 
 TEST(JsonOfBytes, TextsThatAreNoUtf8ComeBackByteForByte) {
   // Line 2 holds a zero byte and another control byte; line 4 is UTF-8.

@@ -7,7 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "explain/utf8.h"
+#include "analysis_examples.h"
+#include "latin1.h"
 
 namespace blocos {
 namespace {
@@ -20,24 +21,10 @@ std::string written(const Analysis& analysis, std::string_view program = "loop.t
   return sink.bytes();
 }
 
-Analysis counting_loop() {
-  Analysis analysis;
-  analysis.line_count = 11;
-  analysis.leader_causes = {{3, 0, 2}, {10, 2, 1}};
-  analysis.causes = {{CauseKind::kJumpTarget, 9, "L1"},
-                     {CauseKind::kLabelLine, 9, "L1"},
-                     {CauseKind::kAfterJump, 9, ""}};
-  analysis.blocks = {{1, 1, 2}, {2, 3, 9}, {3, 10, 11}};
-  analysis.edges = {{1, 2, EdgeKind::kFallthrough, 0, ""},
-                    {2, 3, EdgeKind::kFallthrough, 0, ""},
-                    {2, 2, EdgeKind::kJump, 9, "L1"}};
-  analysis.rewrites = {{6, "t3=i*4", "t3= t1", "t1", 3}};
-  analysis.ends = {{8, 3, "i", EndRole::kOperand}, {11, 3, "t1", EndRole::kHolder}};
-  return analysis;
-}
-
 TEST(AnalysisJson, HoldsEveryFieldOfTheAnalysis) {
-  EXPECT_EQ(json::parse(written(counting_loop())), json::parse(R"({
+  Analysis analysis = blocos_test::counting_loop_analysis();
+  analysis.ends.push_back({11, 3, "t1", EndRole::kHolder});
+  EXPECT_EQ(json::parse(written(analysis)), json::parse(R"({
     "format": "blocos-analysis", "version": 1, "level": 1, "program": "loop.txt", "lines": 11,
     "blocks": [
       {"number": 1, "first_line": 1, "last_line": 2, "causes": [],
@@ -67,22 +54,6 @@ TEST(AnalysisJson, PutsEachElementOnALineOfItsOwn) {
             "\"ends\": []}\n");
 }
 
-// Decodes a JSON text as Latin-1: each character back to the byte of its
-// number (all of them are below 256 when the text was made from bytes).
-std::string latin1_bytes(const json& text) {
-  const std::string& utf8 = text.get_ref<const std::string&>();
-  std::string bytes;
-  for (std::size_t at = 0; at < utf8.size(); ++at) {
-    auto lead = static_cast<unsigned char>(utf8[at]);
-    if (lead < 0x80) {
-      bytes += utf8[at];
-    } else {
-      bytes += static_cast<char>(((lead & 0x03) << 6) | (utf8[++at] & 0x3F));
-    }
-  }
-  return bytes;
-}
-
 TEST(AnalysisJson, GivesTextsThatAreNoUtf8AsLatin1AndSaysSo) {
   const std::string before("t=a\xE7+b\0\x01\x7F\xFF", 10);
   Analysis analysis;
@@ -93,25 +64,25 @@ TEST(AnalysisJson, GivesTextsThatAreNoUtf8AsLatin1AndSaysSo) {
   analysis.edges = {{1, 1, EdgeKind::kJump, 2, "\xE9t"}};
   json document = json::parse(written(analysis, "progr\xE2ma.txt"));
   EXPECT_EQ(document["latin1"], true);
-  EXPECT_EQ(latin1_bytes(document["program"]), "progr\xE2ma.txt");
+  EXPECT_EQ(blocos_test::latin1_bytes(document["program"]), "progr\xE2ma.txt");
 
   // One text that is not UTF-8 makes the whole entry Latin-1, so that a
   // reader decodes its texts one way.
   const json& mixed = document["rewrites"][0];
   EXPECT_EQ(mixed["latin1"], true);
-  EXPECT_EQ(latin1_bytes(mixed["before"]), before);
-  EXPECT_EQ(latin1_bytes(mixed["after"]), "t= x\xC3\xA7");
-  EXPECT_EQ(latin1_bytes(mixed["holder"]), "x\xC3\xA7");
+  EXPECT_EQ(blocos_test::latin1_bytes(mixed["before"]), before);
+  EXPECT_EQ(blocos_test::latin1_bytes(mixed["after"]), "t= x\xC3\xA7");
+  EXPECT_EQ(blocos_test::latin1_bytes(mixed["holder"]), "x\xC3\xA7");
 
   const json& utf8 = document["rewrites"][1];
   EXPECT_FALSE(utf8.contains("latin1"));
   EXPECT_EQ(utf8["before"], "u=a\xC3\xA7+b");
 
   EXPECT_EQ(document["ends"][0]["latin1"], true);
-  EXPECT_EQ(latin1_bytes(document["ends"][0]["variable"]), "a\xE7");
+  EXPECT_EQ(blocos_test::latin1_bytes(document["ends"][0]["variable"]), "a\xE7");
   const json& jump = document["blocks"][0]["successors"][0];
   EXPECT_EQ(jump["latin1"], true);
-  EXPECT_EQ(latin1_bytes(jump["label"]), "\xE9t");
+  EXPECT_EQ(blocos_test::latin1_bytes(jump["label"]), "\xE9t");
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis_examples.h"
+
 namespace blocos {
 namespace {
 
@@ -15,22 +17,8 @@ std::string explained(const Program& program, const Analysis& analysis) {
 }
 
 TEST(Explanation, TellsEachBlocksCausesChangesAndSuccessors) {
-  const Program program(
-      "i=0\ns=0\nL1: t1=i*4\nt2=a+t1\ns=s+t2\nt3=i*4\nt4=b+t3\ni=i+1\n"
-      "if i < 10 goto L1\nt5=i*4\nwriteln(s, t5)\n");
-  Analysis analysis;
-  analysis.line_count = 11;
-  analysis.leader_causes = {{3, 0, 2}, {10, 2, 1}};
-  analysis.causes = {{CauseKind::kJumpTarget, 9, "L1"},
-                     {CauseKind::kLabelLine, 9, "L1"},
-                     {CauseKind::kAfterJump, 9, ""}};
-  analysis.blocks = {{1, 1, 2}, {2, 3, 9}, {3, 10, 11}};
-  analysis.edges = {{1, 2, EdgeKind::kFallthrough, 0, ""},
-                    {2, 3, EdgeKind::kFallthrough, 0, ""},
-                    {2, 2, EdgeKind::kJump, 9, "L1"}};
-  analysis.rewrites = {{6, "t3=i*4", "t3= t1", "t1", 3}};
-  analysis.ends = {{8, 3, "i", EndRole::kOperand}};
-  EXPECT_EQ(explained(program, analysis),
+  const Program program(blocos_test::kCountingLoop);
+  EXPECT_EQ(explained(program, blocos_test::counting_loop_analysis()),
             "Block 1: lines 1-2\n"
             "  why it starts:\n"
             "    line 1, the first line of the program\n"
