@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
     saida.write(blocos::oracle::optimized_text(programa, raiz));
   });
   bool listed = write_or_report(fs, blocos::kListingName, [&](blocos::TextWriter& saida) {
-    blocos::cria_arquivo_bloco_basico(programa, raiz, saida);
+    blocos::cria_arquivo_bloco_basico(programa, blocos::blocks_of(raiz, programa.line_count()),
+                                      saida);
   });
   return optimized && listed ? 0 : 1;
 }

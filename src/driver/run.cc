@@ -1,4 +1,4 @@
-// The run sequence: read, find leaders, optimize, list, write, view.
+// The run sequence: read, analyse, write each output, view.
 #include <cstdio>
 
 #include "driver/driver.h"
@@ -6,10 +6,10 @@
 #include "driver/graph_output.h"
 #include "driver/options.h"
 #include "driver/viewer.h"
-#include "leaders/leaders.h"
+#include "analysis/analysis.h"
 #include "listing/flow_graph.h"
 #include "listing/listing.h"
-#include "optimizer/optimizer.h"
+#include "listing/otmizador.h"
 
 namespace blocos {
 
@@ -121,21 +121,20 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   }
 
   const Program programa(std::move(*bytes));
-  const LeaderList raiz = cria_blocos_basicos(programa);
-  std::optional<FlowGraph> graph;
-  if (options.graph) graph.emplace(programa, raiz);
+  AnalysisOptions wanted;
+  wanted.edges = options.graph.has_value();
+  const Analysis analysis = analyse(programa, wanted);
+
   bool optimized = report(kOptimizedName, write_result(fs, kOptimizedName, [&](TextWriter& saida) {
-    optimize(programa, raiz, [&](std::size_t, std::string_view texto) {
-      saida.write(texto);
-      if (graph) graph->add_line(texto);
-    });
+    otmizador(programa, analysis, saida);
   }), err);
   bool listed = report(kListingName, write_result(fs, kListingName, [&](TextWriter& saida) {
-    cria_arquivo_bloco_basico(programa, raiz, saida);
+    cria_arquivo_bloco_basico(programa, analysis.blocks, saida);
   }), err);
-  bool drawn = !graph || report(*options.graph,
-                                write_graph(fs, *options.graph, *graph_format_wanted, graph->dot()),
-                                err);
+  bool drawn = !options.graph ||
+               report(*options.graph, write_graph(fs, *options.graph, *graph_format_wanted,
+                                                  flow_graph_dot(analysis)),
+                      err);
 
   show(listed, optimized, out, err);
   return optimized && listed && drawn ? kSuccess : kFailure;
