@@ -110,6 +110,7 @@ LeaderDetection detect_leaders(const Program& programa, const DetectionWants& wa
   Jumps jumps_of(programa, keep_jumps ? &found.jumps : nullptr);
   const LabelIndex& index = jumps_of.index;
   LeaderMarks marks(programa);
+  if (wants.marks) found.marks.reserve(3 * jumps_of.all.size());  // at most three each
   for (std::uint32_t number = 0; number < jumps_of.all.size(); ++number) {
     const Jump& jump = jumps_of.all[number];
     auto mark = [&](std::size_t linha, std::size_t at, CauseKind kind) {
