@@ -81,6 +81,16 @@ Occurrence first_other_containing(const LabelIndex& index, std::uint32_t label,
   return Occurrence{};
 }
 
+// The target leaders of the jump on line `linha` to label `label`, given to
+// `mark` with where each text starts and why.
+template <typename Mark>
+void busca_lider(const LabelIndex& index, std::uint32_t label, std::size_t linha, Mark& mark) {
+  Occurrence found = first_other_containing(index, label, linha);
+  if (found.linha != 0) mark(found.linha, found.at, CauseKind::kJumpTarget);
+  Occurrence carrier = index.carrying(label);
+  if (carrier.linha != 0) mark(carrier.linha, carrier.at, CauseKind::kLabelLine);
+}
+
 // Every jump of the program, with the index of their labels read.
 struct Jumps {
   Jumps(const Program& programa, std::vector<JumpTarget>* texts)
@@ -119,12 +129,7 @@ LeaderDetection detect_leaders(const Program& programa, const DetectionWants& wa
         found.marks.push_back(LeaderMark{static_cast<std::uint32_t>(linha), number, kind});
       }
     };
-    if (jump.label != kNoLabel) {
-      Occurrence target = first_other_containing(index, jump.label, jump.linha);
-      if (target.linha != 0) mark(target.linha, target.at, CauseKind::kJumpTarget);
-      Occurrence carrier = index.carrying(jump.label);
-      if (carrier.linha != 0) mark(carrier.linha, carrier.at, CauseKind::kLabelLine);
-    }
+    if (jump.label != kNoLabel) busca_lider(index, jump.label, jump.linha, mark);
     if (jump.linha < programa.line_count()) mark(jump.linha + 1, 0, CauseKind::kAfterJump);
     if (keep_jumps) found.jumps[number].target = target_of(index, jump);
   }
