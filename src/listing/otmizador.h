@@ -1,4 +1,6 @@
 // The optimized program: every line as the analysis left it, in order.
+// `otmizador` (so spelt) writes it; the pass that optimizes
+// is BlockPass (doc/glossary.md).
 #pragma once
 
 #include "analysis/analysis.h"
