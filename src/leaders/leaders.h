@@ -79,11 +79,8 @@ struct DetectionWants {
 
 // Finds every leader of the program: the line after each jump, the first
 // other line that contains the jump's label, and the first line that carries
-// that label as its own. Reads the program twice, whatever its jumps.
-LeaderDetection detect_leaders(const Program& programa, const DetectionWants& wants);
-
-// The leaders alone. It finds leaders and cuts no block, whatever its name
-// says (doc/glossary.md).
-LeaderList cria_blocos_basicos(const Program& programa);
+// that label as its own. Reads the program twice, whatever its jumps. It
+// finds leaders and cuts no block, whatever its name says (doc/glossary.md).
+LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWants& wants = {});
 
 }  // namespace blocos
