@@ -49,17 +49,16 @@ bool same_path(FileSystem& fs, const std::string& a, const std::string& b) {
   return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-std::optional<std::string> write_output(FileSystem& fs, const std::string& name,
-                                        std::ostream& out,
-                                        const std::function<void(ByteSink&)>& produce) {
-  if (name != kStandardOutput) return write_raw_result(fs, name, produce);
+bool write_output(FileSystem& fs, const std::string& name, std::ostream& out,
+                  const std::function<void(ByteSink&)>& produce, std::string* err) {
+  if (name != kStandardOutput) return write_raw_result(fs, name, produce, err);
   StreamSink sink(out);
   errno = 0;
   produce(sink);
   out.flush();
-  if (out) return std::nullopt;
-  if (errno != 0) return system_reason(errno);
-  return std::string("standard output could not be written");
+  if (out) return true;
+  *err = errno != 0 ? system_reason(errno) : "standard output could not be written";
+  return false;
 }
 
 }  // namespace blocos

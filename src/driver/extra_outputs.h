@@ -3,7 +3,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <ostream>
 #include <string>
 
@@ -20,10 +19,8 @@ inline constexpr const char* kStandardOutput = "-";
 bool same_path(FileSystem& fs, const std::string& a, const std::string& b);
 
 // Writes what `produce` gives, as it is, to `out` when `name` is "-", or
-// else to the file `name` so that it appears whole or not at all. Gives the
-// reason on failure.
-std::optional<std::string> write_output(FileSystem& fs, const std::string& name,
-                                        std::ostream& out,
-                                        const std::function<void(ByteSink&)>& produce);
+// else to the file `name` so that it appears whole or not at all.
+bool write_output(FileSystem& fs, const std::string& name, std::ostream& out,
+                  const std::function<void(ByteSink&)>& produce, std::string* err);
 
 }  // namespace blocos
