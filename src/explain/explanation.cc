@@ -67,12 +67,14 @@ std::size_t columns(std::string_view text) {
   }));
 }
 
-// The expression a line computes, as its fields give it: "i*4" for
-// "t3=i*4"; empty when the line has no operator or misses an operand.
+// The expression a line computes, as its fields give it, each operand by
+// the variable it names: "a+b" for "y := a + b;"; empty when the line has
+// no operator or misses an operand.
 std::string expression_of(std::string_view line) {
   Fields fields = fields_of(line);
   if (!fields.op || !fields.first || !fields.second) return "";
-  return std::string(*fields.first) + *fields.op + std::string(*fields.second);
+  return std::string(operand_name(*fields.first)) + *fields.op +
+         std::string(operand_name(*fields.second));
 }
 
 // The entries of a list that belong to one block: [begin, end).

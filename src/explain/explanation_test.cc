@@ -95,6 +95,22 @@ TEST(Explanation, AnEndNamesTheExpressionOfTheRewrittenText) {
             std::string::npos) << explained(program, analysis);
 }
 
+// An operand is shown by the variable it names, without the ";" that the
+// fields keep.
+TEST(Explanation, NamesEachOperandByItsVariable) {
+  const Program program("  x := a + b;\n  y := a + b;\n  b := 1;\n");
+  Analysis analysis;
+  analysis.line_count = 3;
+  analysis.blocks = {{1, 1, 3}};
+  analysis.rewrites = {{2, "  y := a + b;", "  y :=  x;", "x", 1}};
+  analysis.ends = {{3, 1, "b", EndRole::kOperand}};
+  EXPECT_NE(explained(program, analysis)
+                .find("    line 2  `  y := a + b;` becomes `  y :=  x;`:\n"
+                      "            `a+b` is already in `x`, computed at line 1\n"
+                      "    line 3  assigns `b`: `a+b` from line 1 is no longer available\n"),
+            std::string::npos);
+}
+
 TEST(Explanation, ShowsControlBytesAndBytesThatAreNoUtf8) {
   const Program program("goto \x01\n\tx=a+b\xE7\n\ty=a+b\xE7\n\x01: z=1\n");
   Analysis analysis;
