@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "analysis_examples.h"
@@ -42,7 +44,7 @@ TEST(AnalysisJson, HoldsEveryFieldOfTheAnalysis) {
              {"line": 11, "recorded_line": 3, "variable": "t1", "role": "holder"}]})"));
 }
 
-TEST(AnalysisJson, PutsEachElementOnALineOfItsOwn) {
+TEST(AnalysisJson, WritesTheHeadThenEachArrayABatchToALine) {
   Analysis analysis;
   analysis.blocks = {{1, 1, 0}};
   EXPECT_EQ(written(analysis),
@@ -52,6 +54,42 @@ TEST(AnalysisJson, PutsEachElementOnALineOfItsOwn) {
             "{\"number\":1,\"first_line\":1,\"last_line\":0,\"causes\":[],\"successors\":[]}],\n"
             "\"rewrites\": [],\n"
             "\"ends\": []}\n");
+}
+
+// Elements are set in place from one batch to the next: what an element
+// had in the batch before (a latin1 key, a label, a second cause) is gone.
+TEST(AnalysisJson, KeepsNothingOfTheBatchBefore) {
+  Analysis analysis;
+  analysis.line_count = 200;
+  analysis.blocks = {{1, 1, 1}};
+  analysis.leader_causes.push_back({2, 0, 2});
+  analysis.causes = {{CauseKind::kJumpTarget, 1, "L\xE9"}, {CauseKind::kLabelLine, 1, "L"},
+                     {CauseKind::kAfterJump, 5, ""}};
+  for (std::uint32_t n = 2; n <= 200; ++n) {
+    analysis.blocks.push_back({n, n, n});
+    if (n > 2) analysis.leader_causes.push_back({n, 2, 1});
+    analysis.ends.push_back({n, 1, n % 64 == 2 ? "\xE7" : "c", EndRole::kOperand});
+  }
+  std::string text = written(analysis);
+  json document = json::parse(text);
+  ASSERT_EQ(document["blocks"].size(), 200u);
+  EXPECT_EQ(document["blocks"][1]["causes"],
+            json::parse(R"([{"kind": "jump_target", "jump_line": 1, "label": "L\u00e9",
+                             "latin1": true},
+                            {"kind": "label_line", "jump_line": 1, "label": "L"}])"));
+  for (std::size_t i = 2; i < 200; ++i) {
+    EXPECT_EQ(document["blocks"][i]["causes"],
+              json::parse(R"([{"kind": "after_jump", "jump_line": 5}])")) << i;
+  }
+  ASSERT_EQ(document["ends"].size(), 199u);
+  for (std::size_t i = 0; i < 199; ++i) {
+    EXPECT_EQ(document["ends"][i].contains("latin1"), i % 64 == 0) << i;
+  }
+  // 200 blocks and 199 ends make four lines and four lines.
+  std::size_t blocks_at = text.find("\"blocks\": [\n");
+  std::size_t rewrites_at = text.find("\"rewrites\": []");
+  EXPECT_EQ(std::count(text.begin() + blocks_at, text.begin() + rewrites_at, '\n'), 5);
+  EXPECT_EQ(std::count(text.begin() + rewrites_at, text.end(), '\n'), 6);
 }
 
 TEST(AnalysisJson, GivesTextsThatAreNoUtf8AsLatin1AndSaysSo) {
