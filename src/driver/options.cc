@@ -36,11 +36,8 @@ Options parse_options(const std::vector<std::string>& args) {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
-    } else if (arg == "--grafo" && i + 1 < args.size()) {
-      options.graph = args[++i];
-    } else if (arg.rfind("--grafo=", 0) == 0 && arg.size() > 8) {
-      options.graph = arg.substr(8);
-    } else if (!take_value(args, i, "--explicar", options.explanation) &&
+    } else if (!take_value(args, i, "--grafo", options.graph) &&
+               !take_value(args, i, "--explicar", options.explanation) &&
                !take_value(args, i, "--json", options.json)) {
       options.wrong = true;
     }
