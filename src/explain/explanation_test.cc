@@ -19,29 +19,7 @@ std::string explained(const Program& program, const Analysis& analysis) {
 TEST(Explanation, TellsEachBlocksCausesChangesAndSuccessors) {
   const Program program(blocos_test::kCountingLoop);
   EXPECT_EQ(explained(program, blocos_test::counting_loop_analysis()),
-            "Block 1: lines 1-2\n"
-            "  why it starts:\n"
-            "    line 1, the first line of the program\n"
-            "  where it goes:\n"
-            "    falls through to block 2\n"
-            "\n"
-            "Block 2: lines 3-9\n"
-            "  why it starts:\n"
-            "    target of `goto L1` at line 9 (the first other line that contains L1)\n"
-            "    carries the label L1 jumped to from line 9\n"
-            "  what changes:\n"
-            "    line 6  `t3=i*4` becomes `t3= t1`:\n"
-            "            `i*4` is already in `t1`, computed at line 3\n"
-            "    line 8  assigns `i`: `i*4` from line 3 is no longer available\n"
-            "  where it goes:\n"
-            "    falls through to block 3\n"
-            "    jumps to block 2 (`goto L1` at line 9)\n"
-            "\n"
-            "Block 3: lines 10-11\n"
-            "  why it starts:\n"
-            "    after the jump at line 9\n"
-            "  where it goes:\n"
-            "    nowhere: the program ends here\n");
+            blocos_test::kCountingLoopExplanation);
 }
 
 // Line 1 leads a block, so block 1 is empty. The rewritten line 10 records
