@@ -16,7 +16,7 @@
 
 #include "leaders/leaders.h"
 #include "optimizer/text_arena.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 

@@ -8,7 +8,7 @@
 
 #include "leaders/leaders.h"
 #include "optimizer/line_fields.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 
