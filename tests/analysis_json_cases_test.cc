@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "optimizer/line_fields.h"
-#include "text/text.h"
+#include "text/program.h"
 #include "latin1.h"
 #include "tool.h"
 

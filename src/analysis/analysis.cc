@@ -7,6 +7,7 @@
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 

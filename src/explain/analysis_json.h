@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
-#include "text/text.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 

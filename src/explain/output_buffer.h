@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "text/text.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 
