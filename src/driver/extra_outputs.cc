@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "driver/driver.h"
 #include "driver/files.h"
 
 namespace blocos {
@@ -34,6 +35,26 @@ class StreamSink : public ByteSink {
 };
 
 }  // namespace
+
+std::vector<std::string> explanation_outputs(const Options& options) {
+  std::vector<std::string> names;
+  for (const std::optional<std::string>* name : {&options.explanation, &options.json}) {
+    if (*name) names.push_back(**name);
+  }
+  return names;
+}
+
+std::optional<std::string> clashing_output(FileSystem& fs, const Options& options) {
+  std::vector<std::string> earlier = {kListingName, kOptimizedName};
+  if (options.graph) earlier.push_back(*options.graph);
+  for (const std::string& name : explanation_outputs(options)) {
+    for (const std::string& other : earlier) {
+      if (same_path(fs, name, other)) return name;
+    }
+    earlier.push_back(name);
+  }
+  return std::nullopt;
+}
 
 bool same_path(FileSystem& fs, const std::string& a, const std::string& b) {
   if (a == b) return true;

@@ -4,14 +4,24 @@
 
 #include <functional>
 #include <ostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/file_system.h"
+#include "driver/options.h"
 #include "text/text_writer.h"
 
 namespace blocos {
 
 inline constexpr const char* kStandardOutput = "-";
+
+// The outputs that --explicar and --json ask for, in that order.
+std::vector<std::string> explanation_outputs(const Options& options);
+
+// The name of an explanation that would be written over a result, the
+// graph or the other explanation; none when every output has its own file.
+std::optional<std::string> clashing_output(FileSystem& fs, const Options& options);
 
 // Whether the paths `a` and `b` name one file: the same folder, known by
 // its identity so that "x", "./x" and "sub/../x" are one, and the same last

@@ -47,29 +47,6 @@ int unreadable(const std::string& path, const std::string& reason, std::ostream&
   return kFailure;
 }
 
-// The outputs that --explicar and --json ask for.
-std::vector<std::string> explanations(const Options& options) {
-  std::vector<std::string> names;
-  for (const std::optional<std::string>* name : {&options.explanation, &options.json}) {
-    if (*name) names.push_back(**name);
-  }
-  return names;
-}
-
-// The name of an explanation that would be written over a result, the
-// graph or the other explanation; none when every output has its own file.
-std::optional<std::string> clashing_output(FileSystem& fs, const Options& options) {
-  std::vector<std::string> earlier = {kListingName, kOptimizedName};
-  if (options.graph) earlier.push_back(*options.graph);
-  for (const std::string& name : explanations(options)) {
-    for (const std::string& other : earlier) {
-      if (same_path(fs, name, other)) return name;
-    }
-    earlier.push_back(name);
-  }
-  return std::nullopt;
-}
-
 // Writes the explanations asked for; reports each failure on `err`. Gives
 // whether every one was written.
 bool write_explanations(FileSystem& fs, const Program& programa, const Analysis& analysis,
@@ -138,7 +115,7 @@ int read_program(FileSystem& fs, const Options& options, std::string* bytes, std
   if (!open_input(fs, path.c_str(), &arquivo, &reason)) return unreadable(path, reason, out, err);
   std::vector<std::string> outputs = {kListingName, kOptimizedName};
   if (options.graph) outputs.push_back(*options.graph);
-  for (const std::string& name : explanations(options)) {
+  for (const std::string& name : explanation_outputs(options)) {
     if (name != kStandardOutput) outputs.push_back(name);
   }
   for (const std::string& name : outputs) {
@@ -215,7 +192,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   Written written = write_outputs(fs, options, programa, analysis, out, err);
 
   // A viewer and an output on standard output would fight over the terminal.
-  std::vector<std::string> extra = explanations(options);
+  std::vector<std::string> extra = explanation_outputs(options);
   if (std::find(extra.begin(), extra.end(), kStandardOutput) == extra.end()) {
     show(written, out, err);
   }
