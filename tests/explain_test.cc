@@ -135,7 +135,8 @@ const Explained kHolder = {
     "  o que muda:\n"
     "    linha 2  `u=x*y` passa a ser `u= t`:\n"
     "             `x*y` j\xC3\xA1 est\xC3\xA1 em `t`, calculada na linha 1\n"
-    "    linha 3  atribui `t`, que tinha `x*y` da linha 1: n\xC3\xA3o est\xC3\xA1 mais dispon\xC3\xADvel\n"
+    "    linha 3  atribui `t`, que tinha `x*y` da linha 1: n\xC3\xA3o est\xC3\xA1 mais "
+    "dispon\xC3\xADvel\n"
     "  para onde vai:\n"
     "    desvia para o bloco 2 (`goto L1` da linha 5)\n"};
 

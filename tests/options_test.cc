@@ -153,7 +153,8 @@ TEST_F(Options, TheExplanationsGoToTheirFilesOrToStandardOutput) {
   const std::string kExplanation = "Block 1: line 1\n  why it starts:\n";
   const std::string kJson = "{\"format\":\"blocos-analysis\",";
   const std::vector<std::string> kNothing = {"loop.txt", "out"};
-  std::vector<std::string> results = {"arquivo_otmizado.pas", "bloco_basico.txt", "loop.txt", "out"};
+  std::vector<std::string> results = {"arquivo_otmizado.pas", "bloco_basico.txt", "loop.txt",
+                                      "out"};
   auto with = [&](std::vector<std::string> names) {
     names.insert(names.end(), results.begin(), results.end());
     std::sort(names.begin(), names.end());
@@ -186,7 +187,8 @@ TEST_F(Options, TheExplanationsGoToTheirFilesOrToStandardOutput) {
       {{"--json", "bloco_basico.txt", "loop.txt"}, 2, "", kClash + "bloco_basico.txt\n", kNothing},
       {{"--explicar", "out/../arquivo_otmizado.pas", "loop.txt"}, 2, "",
        kClash + "out/../arquivo_otmizado.pas\n", kNothing},
-      {{"--grafo", "g.dot", "--json", "./g.dot", "loop.txt"}, 2, "", kClash + "./g.dot\n", kNothing},
+      {{"--grafo", "g.dot", "--json", "./g.dot", "loop.txt"}, 2, "", kClash + "./g.dot\n",
+       kNothing},
       {{"--explicar", "x", "--json", "out/../x", "loop.txt"}, 2, "", kClash + "out/../x\n",
        kNothing},
       {{"--explicar", "-", "--json", "-", "loop.txt"}, 2, "", kClash + "-\n", kNothing},

@@ -10,20 +10,20 @@ namespace {
 
 std::string options_text() {
   std::string text = translate("Options:\n");
-  for (const char* option : {
-           translate("      --grafo FILE  also write the flow graph of the blocks to FILE: Graphviz\n"
-                     "                    text if FILE ends in .dot, a picture drawn by Graphviz's\n"
-                     "                    dot program if it ends in .svg or .png\n"),
-           translate("      --explicar FILE\n"
-                     "                    also write to FILE, in words, why each block starts, what\n"
-                     "                    changes inside it and where it goes; - is standard output\n"),
-           translate("      --json FILE   also write the same analysis to FILE as JSON, in the form\n"
-                     "                    that doc/analysis.schema.json describes; - is standard\n"
-                     "                    output\n"),
-           translate("  -h, --help        show this help and exit\n"),
-           translate("      --version     show the version and exit\n")}) {
-    text += option;
-  }
+  text += translate(
+      "      --grafo FILE  also write the flow graph of the blocks to FILE: Graphviz\n"
+      "                    text if FILE ends in .dot, a picture drawn by Graphviz's\n"
+      "                    dot program if it ends in .svg or .png\n");
+  text += translate(
+      "      --explicar FILE\n"
+      "                    also write to FILE, in words, why each block starts, what\n"
+      "                    changes inside it and where it goes; - is standard output\n");
+  text += translate(
+      "      --json FILE   also write the same analysis to FILE as JSON, in the form\n"
+      "                    that doc/analysis.schema.json describes; - is standard\n"
+      "                    output\n");
+  text += translate("  -h, --help        show this help and exit\n");
+  text += translate("      --version     show the version and exit\n");
   return text;
 }
 
@@ -40,7 +40,8 @@ std::string help_text() {
                    "  arquivo_otmizado.pas  the program with the repeated expressions replaced\n"
                    "then shows both, the listing first.\n") +
          "\n" + options_text() + "\n" +
-         translate("A PROGRAM whose name begins with \"-\" is given as ./-name or after \"--\".\n") +
+         translate(
+             "A PROGRAM whose name begins with \"-\" is given as ./-name or after \"--\".\n") +
          "\n" +
          translate("Exit status:\n"
                    "  0  both results written\n"

@@ -22,7 +22,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 bool all_utf8(std::initializer_list<std::string_view> texts) {
-  return std::all_of(texts.begin(), texts.end(), [](std::string_view text) { return is_utf8(text); });
+  return std::all_of(texts.begin(), texts.end(),
+                     [](std::string_view text) { return is_utf8(text); });
 }
 
 // The string value `slot`, made a string if it is not one yet; its

@@ -28,7 +28,9 @@ TEST(Utf8, TellsWellFormedTextFromTheRest) {
       {"\xE2\x82x", false},                    // cut short by another byte
       {"\x80", false},                         // a lone continuation byte
   };
-  for (const Case& c : cases) EXPECT_EQ(is_utf8(c.bytes), c.utf8) << testing::PrintToString(c.bytes);
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_utf8(c.bytes), c.utf8) << testing::PrintToString(c.bytes);
+  }
 }
 
 TEST(Utf8, Latin1TurnsEveryByteIntoTheCharacterOfItsNumber) {
