@@ -4,10 +4,15 @@
 // lines never becomes a million-node tree. The elements of a batch are kept
 // from one batch to the next with their keys and their strings' storage,
 // and only their values change: building every element anew would cost
-// several times the run itself in allocations.
+// several times the run itself in allocations. Even so the serializer costs
+// about as much as the run, so a long array is serialized in chunks on
+// several threads, and the chunks are written in order.
 #include "explain/analysis_json.h"
 
 #include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -116,8 +121,7 @@ class Elements {
   explicit Elements(const Analysis& analysis) : analysis_(analysis) {}
 
   // Block n + 1 starts at leader n; block 1 has no cause of its own.
-  // Blocks come in order, so the edges are met in order too.
-  void set_block(Json& slot, std::size_t index) {
+  void set_block(Json& slot, std::size_t index) const {
     const Block& block = analysis_.blocks[index];
     slot["number"] = block.number;
     slot["first_line"] = block.first_line;
@@ -129,12 +133,11 @@ class Elements {
       set_cause(cause, analysis_.causes[leader->first_cause + i]);
     });
     const auto& edges = analysis_.edges;
-    while (next_edge_ < edges.size() && edges[next_edge_].from < block.number) ++next_edge_;
-    std::size_t first_edge = next_edge_;
-    while (next_edge_ < edges.size() && edges[next_edge_].from == block.number) ++next_edge_;
-    set_list(slot["successors"], next_edge_ - first_edge, [&](Json& successor, std::size_t i) {
-      set_successor(successor, edges[first_edge + i]);
-    });
+    auto from = [](const Edge& edge, std::uint32_t block) { return edge.from < block; };
+    auto first = std::lower_bound(edges.begin(), edges.end(), block.number, from);
+    auto last = std::lower_bound(first, edges.end(), block.number + 1, from);
+    set_list(slot["successors"], static_cast<std::size_t>(last - first),
+             [&](Json& successor, std::size_t i) { set_successor(successor, first[i]); });
   }
 
   void set_rewrite(Json& slot, std::size_t index) const {
@@ -160,32 +163,60 @@ class Elements {
 
  private:
   const Analysis& analysis_;
-  std::size_t next_edge_ = 0;
 };
 
 // How many elements are serialized at once, on one line: a call of the
 // serializer costs about as much as a few elements, so one call for each
 // element would double the time the JSON takes.
 constexpr std::size_t kBatch = 64;
+// How many elements one worker serializes before it hands its text over,
+// and how many workers at most: each holds its chunk's text until it is
+// written, and more than eight gain little.
+constexpr std::size_t kChunk = 64 * kBatch;
+constexpr unsigned kMostWorkers = 8;
 
-// Writes `,"key": [`, the elements set by `set(slot, i)` a batch to a line,
-// then `]`.
+// The elements [first, first + count) set by `set(slot, i)`, a batch to a
+// line, each line after the first element's preceded by ",".
 template <typename Set>
-void write_array(OutputBuffer& out, const char* key, std::size_t count, Set set) {
-  std::string& text = out.text();
-  text += ",\n\"";
-  text += key;
-  text += "\": [";
+std::string serialized(std::size_t first, std::size_t count, const Set& set) {
+  std::string text;
   Json batch;
-  for (std::size_t first = 0; first < count; first += kBatch) {
-    set_list(batch, std::min(kBatch, count - first),
-             [&](Json& slot, std::size_t i) { set(slot, first + i); });
+  for (std::size_t start = first; start < first + count; start += kBatch) {
+    set_list(batch, std::min(kBatch, first + count - start),
+             [&](Json& slot, std::size_t i) { set(slot, start + i); });
     std::string elements = batch.dump();
-    text += first == 0 ? "\n" : ",\n";
+    text += start == 0 ? "\n" : ",\n";
     text.append(elements, 1, elements.size() - 2);  // without the batch's brackets
-    out.done_appending();
   }
-  text += "]";
+  return text;
+}
+
+// Writes `,"key": [`, the elements set by `set(slot, i)`, then `]`. The
+// serializer is most of the JSON's cost, about as much as the whole run on
+// a program of a million lines, so chunks of a long array are serialized on
+// several threads at once, and written in order as they come.
+template <typename Set>
+void write_array(OutputBuffer& out, const char* key, std::size_t count, const Set& set) {
+  out.text() += ",\n\"";
+  out.text() += key;
+  out.text() += "\": [";
+  std::size_t workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
+  std::deque<std::future<std::string>> chunks;
+  auto write_oldest = [&] {
+    out.text() += chunks.front().get();
+    chunks.pop_front();
+    out.done_appending();
+  };
+  // An array of one chunk, as most are, is serialized here when written.
+  auto policy = count > kChunk ? std::launch::async : std::launch::deferred;
+  for (std::size_t first = 0; first < count; first += kChunk) {
+    if (chunks.size() == workers) write_oldest();
+    chunks.push_back(std::async(policy, [first, count, &set] {
+      return serialized(first, std::min(kChunk, count - first), set);
+    }));
+  }
+  while (!chunks.empty()) write_oldest();
+  out.text() += "]";
 }
 
 }  // namespace

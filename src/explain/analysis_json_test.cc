@@ -92,6 +92,18 @@ TEST(AnalysisJson, KeepsNothingOfTheBatchBefore) {
   EXPECT_EQ(std::count(text.begin() + rewrites_at, text.end(), '\n'), 6);
 }
 
+// Chunks of the arrays are serialized apart and written in order.
+TEST(AnalysisJson, KeepsTheOrderOfArraysLongerThanAChunk) {
+  Analysis analysis;
+  analysis.blocks = {{1, 1, 20000}};
+  for (std::uint32_t line = 2; line <= 20000; ++line) {
+    analysis.ends.push_back({line, line - 1, "x", EndRole::kOperand});
+  }
+  json document = json::parse(written(analysis));
+  ASSERT_EQ(document["ends"].size(), 19999u);
+  for (std::uint32_t i = 0; i < 19999; ++i) ASSERT_EQ(document["ends"][i]["line"], i + 2);
+}
+
 TEST(AnalysisJson, GivesTextsThatAreNoUtf8AsLatin1AndSaysSo) {
   const std::string before("t=a\xE7+b\0\x01\x7F\xFF", 10);
   Analysis analysis;
