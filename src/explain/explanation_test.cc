@@ -89,6 +89,20 @@ TEST(Explanation, NamesEachOperandByItsVariable) {
             std::string::npos);
 }
 
+// A rewrite of a line that computes no expression of its own, as a later
+// kind of rewrite may make, is told by its holder alone.
+TEST(Explanation, TellsARewriteWithoutAnExpressionByItsHolder) {
+  const Program program("x=a+b\ny=x\n");
+  Analysis analysis;
+  analysis.line_count = 2;
+  analysis.blocks = {{1, 1, 2}};
+  analysis.rewrites = {{2, "y=x", "y= x", "x", 1}};
+  EXPECT_NE(explained(program, analysis)
+                .find("    line 2  `y=x` becomes `y= x`:\n"
+                      "            `x` already holds that value, computed at line 1\n"),
+            std::string::npos);
+}
+
 TEST(Explanation, ShowsControlBytesAndBytesThatAreNoUtf8) {
   const Program program("goto \x01\n\tx=a+b\xE7\n\ty=a+b\xE7\n\x01: z=1\n");
   Analysis analysis;
