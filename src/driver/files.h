@@ -1,10 +1,11 @@
-// Reading the input program whole, and writing a result so that it appears
-// complete or not at all.
+// Reading the input program, and writing results so that each set of them
+// appears complete and from one run, or not at all.
 #pragma once
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "driver/file_system.h"
 #include "text/text.h"
@@ -20,16 +21,36 @@ struct Input {
 // Opens `path` for reading; none if it cannot be opened.
 std::optional<Input> open_input(FileSystem& fs, const char* path);
 
-// Reads the rest of `input` and closes it; none (and errno) on a read error.
+// Reads `input` up to its end or its first Ctrl-Z (byte 26), which ends the
+// program, so an endless input with one in it is read only that far; then
+// closes it. None (and errno) on a read error.
 std::optional<std::string> read_input(FileSystem& fs, Input& input);
 
 // Whether `input` is the file that `name` names in the working directory.
 bool is_same_file(FileSystem& fs, const Input& input, const char* name);
 
-// Writes the file `name`: `produce` writes its text, each line feed as CR
-// LF, to a temporary file beside it, which replaces `name` only once every
-// write and the close succeeded. Gives the system's reason on failure, when
-// nothing was replaced and no temporary file is left.
+// A result: the file's name and what writes its text, each line feed going
+// out as CR LF.
+struct Result {
+  std::string name;
+  std::function<void(TextWriter&)> produce;
+};
+
+struct WriteFailure {
+  std::string name;
+  std::string reason;  // the system's
+};
+
+// Writes `results`, all in one folder, as one: each to a temporary file
+// beside it, and only once every one is whole, all put in place back to
+// back, so that either every result replaces its previous file or none
+// does. Each keeps the permissions of the file it replaces. A lock on the
+// folder (flock) makes concurrent runs put their sets in place one after
+// another. Gives every failure met while writing, or the one that stopped
+// putting them in place; no temporary file is left either way.
+std::vector<WriteFailure> write_results(FileSystem& fs, const std::vector<Result>& results);
+
+// The same for one result. Gives the reason on failure.
 std::optional<std::string> write_result(
     FileSystem& fs, const std::string& name,
     const std::function<void(TextWriter&)>& produce);
@@ -40,9 +61,10 @@ std::optional<std::string> write_raw_result(
     const std::function<void(ByteSink&)>& produce);
 
 // The same for a file that another program writes: `produce` is given the
-// temporary file's path and gives the reason if it failed.
+// temporary file's open descriptor, never a name, and gives the reason if
+// it failed.
 std::optional<std::string> write_result_by(
     FileSystem& fs, const std::string& name,
-    const std::function<std::optional<std::string>(const std::string&)>& produce);
+    const std::function<std::optional<std::string>(int fd)>& produce);
 
 }  // namespace blocos

@@ -44,14 +44,18 @@ A PROGRAM whose name begins with "-" is given as ./-name or after "--".
 
 Exit status:
   0  both results written
-  1  the program could not be read, or a file could not be written
+  1  the program could not be read, or a file or the output could not be
+     written; then neither result replaces the one before
   2  a wrong command line
   3  out of memory
 
 Environment:
   BLOCOS_VIEWER  the command that shows each result, given the file's name;
-                 set but empty, nothing is shown. Unset, $PAGER or less shows
-                 them when standard input and output are a terminal.
+                 set but empty (or blank), nothing is shown. Unset, $PAGER
+                 or less shows them when standard input and output are a
+                 terminal.
+  BLOCOS_DOT_TIMEOUT  the seconds dot may take to draw the graph (default
+                 60); then it is stopped and the graph is not written.
 )";
 
 // Writes one file; reports a failure on `err`. Gives whether it was written.
@@ -60,13 +64,11 @@ bool report(const std::string& name, std::optional<std::string> failure, std::os
   return !failure;
 }
 
-// Shows the results that were written, the listing first.
-void show(bool listed, bool optimized, std::ostream& out, std::ostream& err) {
+// Shows the results, the listing first.
+void show(std::ostream& out, std::ostream& err) {
   std::optional<std::string> viewer = choose_viewer();
   if (!viewer) return;
-  for (auto [name, written] :
-       {std::pair{kListingName, listed}, std::pair{kOptimizedName, optimized}}) {
-    if (!written) continue;
+  for (const char* name : {kListingName, kOptimizedName}) {
     out.flush();
     err.flush();
     std::fflush(nullptr);
@@ -124,21 +126,21 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   const LeaderList raiz = cria_blocos_basicos(programa);
   std::optional<FlowGraph> graph;
   if (options.graph) graph.emplace(programa, raiz);
-  bool optimized = report(kOptimizedName, write_result(fs, kOptimizedName, [&](TextWriter& saida) {
-    optimize(programa, raiz, [&](std::size_t, std::string_view texto) {
-      saida.write(texto);
-      if (graph) graph->add_line(texto);
-    });
-  }), err);
-  bool listed = report(kListingName, write_result(fs, kListingName, [&](TextWriter& saida) {
-    cria_arquivo_bloco_basico(programa, raiz, saida);
-  }), err);
+  std::vector<WriteFailure> failures = write_results(fs, {
+      {kOptimizedName, [&](TextWriter& saida) {
+        optimize(programa, raiz, [&](std::size_t, std::string_view texto) {
+          saida.write(texto);
+          if (graph) graph->add_line(texto);
+        });
+      }},
+      {kListingName, [&](TextWriter& saida) { cria_arquivo_bloco_basico(programa, raiz, saida); }}});
+  for (const WriteFailure& failure : failures) report(failure.name, failure.reason, err);
   bool drawn = !graph || report(*options.graph,
                                 write_graph(fs, *options.graph, *graph_format_wanted, graph->dot()),
                                 err);
 
-  show(listed, optimized, out, err);
-  return optimized && listed && drawn ? kSuccess : kFailure;
+  if (failures.empty()) show(out, err);
+  return failures.empty() && drawn ? kSuccess : kFailure;
 }
 
 }  // namespace blocos
