@@ -38,6 +38,7 @@ TEST_F(Options, HelpAndVersionAnswerAndWriteNothing) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out.rfind("Usage: blocos [OPTION]... PROGRAM\n", 0), 0u);
     EXPECT_NE(outcome.out.find("BLOCOS_VIEWER"), std::string::npos);
+    EXPECT_NE(outcome.out.find("BLOCOS_DOT_TIMEOUT"), std::string::npos);
     EXPECT_NE(outcome.out.find("--grafo FILE"), std::string::npos);
   }
   Outcome version = run({"--version"});

@@ -44,8 +44,9 @@ A PROGRAM whose name begins with "-" is given as ./-name or after "--".
 
 Exit status:
   0  both results written
-  1  the program could not be read, or a file or the output could not be
-     written; then neither result replaces the one before
+  1  the program could not be read, a file could not be written (then
+     neither result replaces its previous file), or standard output could
+     not be written
   2  a wrong command line
   3  out of memory
 
