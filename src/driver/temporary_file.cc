@@ -29,12 +29,11 @@ std::string TemporaryFile::candidate(int attempt) const {
          std::to_string(attempt) + ".tmp";
 }
 
-bool TemporaryFile::open_named() {
+bool TemporaryFile::take_a_name(const std::function<bool(const std::string&)>& make) {
   for (int attempt = 0; attempt < 100; ++attempt) {
     path_ = candidate(attempt);
-    removed_.emplace(path_);  // before the file exists, so no signal misses it
-    fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ >= 0) return true;
+    removed_.emplace(path_);  // before the name exists, so no signal misses it
+    if (make(path_)) return true;
     int error = errno;
     removed_.reset();
     errno = error;
@@ -43,17 +42,16 @@ bool TemporaryFile::open_named() {
   return false;
 }
 
+bool TemporaryFile::open_named() {
+  return take_a_name([&](const std::string& path) {
+    fd_ = fs_.open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    return fd_ >= 0;
+  });
+}
+
 bool TemporaryFile::give_name() {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    path_ = candidate(attempt);
-    removed_.emplace(path_);
-    if (fs_.link_open_file(fd_, path_.c_str()) == 0) return true;
-    int error = errno;
-    removed_.reset();
-    errno = error;
-    if (error != EEXIST) break;
-  }
-  return false;
+  return take_a_name(
+      [&](const std::string& path) { return fs_.link_open_file(fd_, path.c_str()) == 0; });
 }
 
 bool TemporaryFile::prepare() {

@@ -3,6 +3,7 @@
 // the caller knows the whole set of results can stay.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,10 @@ class TemporaryFile {
   void put_back();
 
  private:
+  // Tries the hidden names beside the result in turn until `make` gives
+  // the file one; a failure other than a name in use ends the search.
+  // False (and errno) if no name was made.
+  bool take_a_name(const std::function<bool(const std::string&)>& make);
   bool open_named();
   bool give_name();
   std::string candidate(int attempt) const;
