@@ -48,15 +48,17 @@ std::optional<TimeLimit> time_limit() {
   std::string text = set != nullptr && *set != '\0' ? set : kDefaultTimeLimit;
   char* end = nullptr;
   double seconds = std::strtod(text.c_str(), &end);
-  // Above 0 and below a million years, so that the duration cannot overflow.
-  if (end == text.c_str() || *end != '\0' || !(seconds > 0) || seconds > 3e13) {
+  // Above 0, and at most about thirty years, so that the duration in the
+  // clock's nanoseconds cannot overflow.
+  if (end == text.c_str() || *end != '\0' || !(seconds > 0) || seconds > 1e9) {
     return std::nullopt;
   }
   return TimeLimit{text, std::chrono::duration_cast<Clock::duration>(
                              std::chrono::duration<double>(seconds))};
 }
 
-// Milliseconds left until `deadline`, at least 0, for poll().
+// Milliseconds left until `deadline`, for poll(): at least 0, at most a
+// second, rounded up so that a wait never ends just short of it.
 int milliseconds_until(Clock::time_point deadline) {
   auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
   return static_cast<int>(std::clamp<long long>(left.count() + 1, 0, 1000));
@@ -77,13 +79,16 @@ bool send_all(int socket, std::string_view text, Clock::time_point deadline) {
 }
 
 // Waits for `child` until the deadline; then kills it. Gives its status, or
-// none if it was killed.
+// none if it was killed. A short sleep between looks, rather than a signal
+// for the child's end, keeps the wait free of any handler.
 std::optional<int> wait_until(pid_t child, Clock::time_point deadline) {
   for (;;) {
     int status = 0;
     pid_t ended = waitpid(child, &status, WNOHANG);
     if (ended == child) return status;
-    if (ended < 0 && errno != EINTR) return std::nullopt;
+    // A run started with SIGCHLD ignored has its children reaped for it:
+    // dot's status is lost then, and taken as a success.
+    if (ended < 0 && errno != EINTR) return 0;
     if (Clock::now() >= deadline) break;
     poll(nullptr, 0, std::min(10, milliseconds_until(deadline)));
   }
