@@ -153,13 +153,13 @@ TEST_F(Faults, ARunEndedBySignalWhileWritingLeavesThePreviousResultsAndNothingEl
   }
 }
 
-// SIGKILL at moments spread over whole runs (most while a result is being
-// written, one while the pair is put in place at best): the pair on disk
-// is always the previous one or the new one, never one of each. What a
-// kill inside those few system calls may leave is a hidden temporary name.
+// SIGKILL at moments spread over the second half of runs, where the
+// results are written and put in place: the pair on disk is always the
+// previous one or the new one, never one of each. What a kill inside the
+// few system calls that put the pair in place may leave is a hidden name.
 TEST_F(Faults, AKillAtAnyMomentLeavesBothResultsFromOneRun) {
   std::string text;
-  for (int i = 0; i < 300000; ++i) text += "x=a+b\ny=a+b\ngoto L1\nL1: z=a+b\n";
+  for (int i = 0; i < 150000; ++i) text += "x=a+b\ny=a+b\ngoto L1\nL1: z=a+b\n";
   std::string input = program(text);
   ScratchFolder alone;
   auto started = std::chrono::steady_clock::now();
@@ -173,12 +173,15 @@ TEST_F(Faults, AKillAtAnyMomentLeavesBothResultsFromOneRun) {
     write_file(work_ / "bloco_basico.txt", kListing);
     write_file(work_ / "arquivo_otmizado.pas", kOptimized);
     Outcome outcome =
-        run({input}, {"(sleep " + std::to_string(seconds * i / 20) + "; kill -KILL $$) &"});
+        run({input}, {"(sleep " + std::to_string(seconds * (0.5 + i / 40.0)) + "; kill -KILL $$) &"});
     ASSERT_TRUE(outcome.status == 0 || outcome.status == 128 + SIGKILL) << outcome.status;
     killed += outcome.status != 0;
-    bool previous = read_file(work_ / "bloco_basico.txt") == kListing;
-    EXPECT_EQ(read_file(work_ / "bloco_basico.txt"), previous ? kListing : listing);
-    EXPECT_EQ(read_file(work_ / "arquivo_otmizado.pas"), previous ? kOptimized : optimized);
+    std::string listing_left = read_file(work_ / "bloco_basico.txt");
+    std::string optimized_left = read_file(work_ / "arquivo_otmizado.pas");
+    // Compared whole, not printed: the new results are megabytes long.
+    EXPECT_TRUE((listing_left == kListing && optimized_left == kOptimized) ||
+                (listing_left == listing && optimized_left == optimized))
+        << "a pair of one previous and one new result, or a result cut short";
     for (const std::string& name : list_folder(work_.path())) {
       if (name == kResults[0] || name == kResults[1]) continue;
       EXPECT_TRUE(outcome.status != 0 && name[0] == '.') << name;
