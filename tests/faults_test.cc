@@ -154,9 +154,10 @@ TEST_F(Faults, ARunEndedBySignalWhileWritingLeavesThePreviousResultsAndNothingEl
 }
 
 // SIGKILL at moments spread over the second half of runs, where the
-// results are written and put in place: the pair on disk is always the
-// previous one or the new one, never one of each. What a kill inside the
-// few system calls that put the pair in place may leave is a hidden name.
+// results are written and put in place: the pair on disk is the previous
+// one or the new one, never one of each, since only a kill between two
+// system calls that follow each other could part them. What a kill inside
+// the few calls that put the pair in place may leave is a hidden name.
 TEST_F(Faults, AKillAtAnyMomentLeavesBothResultsFromOneRun) {
   std::string text;
   for (int i = 0; i < 150000; ++i) text += "x=a+b\ny=a+b\ngoto L1\nL1: z=a+b\n";
