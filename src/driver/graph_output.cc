@@ -98,17 +98,24 @@ std::optional<int> wait_until(pid_t child, Clock::time_point deadline) {
   return std::nullopt;
 }
 
-// Starts dot reading the graph from `input` and drawing onto `output`.
-// Gives its process, or the reason it did not start.
-std::variant<pid_t, std::string> start_dot(const char* format, int input, int output) {
+// Starts dot reading the graph from `input` and drawing onto `output`,
+// with the signal mask `mask`. Gives its process, or the reason it did not
+// start.
+std::variant<pid_t, std::string> start_dot(const char* format, int input, int output,
+                                           const sigset_t& mask) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setsigmask(&attributes, &mask);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   std::string type = std::string("-T") + format;
   char* argv[] = {const_cast<char*>("dot"), type.data(), nullptr};
   pid_t child = 0;
-  int spawned = posix_spawnp(&child, "dot", &actions, nullptr, argv, environ);
+  int spawned = posix_spawnp(&child, "dot", &actions, &attributes, argv, environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned == ENOENT) return std::string(kNotInstalled);
   if (spawned != 0) return std::string(std::strerror(spawned));
@@ -126,14 +133,21 @@ std::optional<std::string> run_dot(const char* format, int output, const std::st
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
     return std::string(std::strerror(errno));
   }
-  std::variant<pid_t, std::string> started = start_dot(format, ends[0], output);
+  std::variant<pid_t, std::string> started;
+  std::optional<KilledOnSignal> killed;
+  {
+    // Signals wait from dot's start until it is held, so that one that
+    // ends the run cannot leave dot behind; dot starts with the mask before.
+    SignalsHeld held;
+    started = start_dot(format, ends[0], output, held.before());
+    if (auto* child = std::get_if<pid_t>(&started)) killed.emplace(*child);
+  }
   close(ends[0]);
   if (auto* failure = std::get_if<std::string>(&started)) {
     close(ends[1]);
     return *failure;
   }
   pid_t child = std::get<pid_t>(started);
-  KilledOnSignal killed(child);
   Clock::time_point deadline = Clock::now() + limit.duration;
   bool sent = send_all(ends[1], dot_text, deadline);
   close(ends[1]);

@@ -45,6 +45,8 @@ class SignalsHeld {
  public:
   SignalsHeld();
   ~SignalsHeld();
+  // The mask before, for a child that is started meanwhile.
+  const sigset_t& before() const { return before_; }
   SignalsHeld(const SignalsHeld&) = delete;
   SignalsHeld& operator=(const SignalsHeld&) = delete;
 
