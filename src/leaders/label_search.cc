@@ -4,6 +4,7 @@
 #include "label_search.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "leaders.h"
 
@@ -201,32 +202,25 @@ void LabelIndex::find_containing(const Program& programa, const Automaton& autom
   }
 }
 
-// A line carries a name when, after leading blanks, the name is followed by
-// optional blanks and a ":" that does not start ":=". Names have no blanks,
-// so each is the first word, or a part of it that ends before a ":".
+// A line carries a name when the name is one of its leading labels: each
+// label's word is walked down the trie from its root.
 void LabelIndex::find_carrying(const Program& programa, const Automaton& automaton) {
   if (carriers_.empty()) return;
   for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
     std::string_view line = programa.line(linha);
-    std::size_t begin = first_not_of(line, kBlankSet);
-    if (begin == std::string_view::npos) continue;
-    auto carries = [&](std::uint32_t node, std::size_t colon) {
-      std::uint32_t name = automaton.name(node);
-      bool is_label = colon + 1 >= line.size() || line[colon + 1] != '=';
-      if (name != kNone && is_label && carriers_[name].linha == 0) {
-        carriers_[name] = Occurrence{linha, begin};
+    for (std::optional<LeadingLabel> label = leading_label(line); label;
+         label = leading_label(line, label->after)) {
+      std::uint32_t node = kRoot;
+      for (std::size_t i = label->begin; i < label->begin + label->size && node != kNone; ++i) {
+        node = automaton.child(node, static_cast<unsigned char>(line[i]));
+        if (node == kRoot) node = kNone;
       }
-    };
-    std::uint32_t node = kRoot;
-    std::size_t i = begin;
-    for (; i < line.size() && !kBlankSet.contains(line[i]); ++i) {
-      if (line[i] == ':' && i > begin) carries(node, i);
-      node = automaton.child(node, static_cast<unsigned char>(line[i]));
-      if (node == kRoot) break;
+      if (node == kNone) continue;
+      std::uint32_t name = automaton.name(node);
+      if (name != kNone && carriers_[name].linha == 0) {
+        carriers_[name] = Occurrence{linha, label->begin};
+      }
     }
-    if (node == kRoot || i == line.size() || !kBlankSet.contains(line[i])) continue;
-    std::size_t colon = first_not_of(line, kBlankSet, i);
-    if (colon != std::string_view::npos && line[colon] == ':') carries(node, colon);
   }
 }
 

@@ -24,6 +24,10 @@ inline bool is_jump(std::string_view line) {
 // The first symbol of `vet` that occurs anywhere in the line.
 std::optional<char> line_operator(std::string_view line);
 
+// Where the line's text starts once its leading labels are set aside: just
+// after the ":" of the last of them. A line without "=" sets none aside.
+std::size_t after_labels(std::string_view line);
+
 // The variable the line assigns (`operador`): the first word before the
 // first "=", with leading labels set aside and the ":" of ":=" dropped.
 std::optional<std::string_view> target_of(std::string_view line);
