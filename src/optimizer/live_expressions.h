@@ -52,9 +52,11 @@ struct ExpressionKey {
 };
 
 struct ExpressionKeyHash {
+  std::uint64_t seed = hash_seed();
   std::size_t operator()(const ExpressionKey& key) const {
-    return mix((static_cast<std::uint64_t>(key.operando1) << 32) | key.operando2,
-               static_cast<unsigned char>(key.operacao));
+    const std::uint32_t words[3] = {key.operando1, key.operando2,
+                                    static_cast<unsigned char>(key.operacao)};
+    return XXH3_64bits_withSeed(words, sizeof words, seed);
   }
 };
 
