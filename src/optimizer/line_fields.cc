@@ -95,12 +95,12 @@ std::string_view operand_name(std::string_view operand) {
 }
 
 void append_rewrite(std::string& out, std::string_view line,
-                    std::string_view operador, bool semicolon) {
+                    std::string_view operador, bool semicolon, std::size_t times) {
   std::size_t equals = line.find('=');
   std::size_t kept = first_not_of(line, kBlankSet, equals + 1);
   if (kept == std::string_view::npos) kept = line.size();
   out.append(line.substr(0, kept));
-  out.push_back(' ');
+  out.append(times, ' ');
   out.append(operador);
   if (semicolon) out.push_back(';');
   out.push_back('\n');
