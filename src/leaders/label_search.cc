@@ -1,9 +1,11 @@
 // One read of the program finds every label: an Aho-Corasick automaton over
-// the distinct labels gives the lines that contain them, and its trie, read
-// along the start of each line, gives the label names the line carries.
+// the distinct labels gives the lines that contain them, and a table of the
+// label names, asked for each leading label of each line, the lines that
+// carry them.
 #include "label_search.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 #include "leaders.h"
@@ -17,51 +19,23 @@ constexpr std::uint32_t kNone = UINT32_MAX;
 
 }  // namespace
 
-// The labels as they are added, children in linked lists.
-class LabelIndex::Trie {
- public:
-  struct Node {
-    std::uint32_t first_child = kRoot;
-    std::uint32_t next_sibling = kRoot;
-    std::uint32_t label = kNone;  // the label that ends here
-    std::uint32_t name = kNone;   // the label name that ends here
-    unsigned char byte = 0;
-  };
-
-  // The node of `text`, made with its ancestors if need be.
-  std::uint32_t node_of(std::string_view text) {
-    std::uint32_t node = kRoot;
-    for (char c : text) node = child(node, static_cast<unsigned char>(c));
-    return node;
-  }
-
-  std::vector<Node> nodes{1};
-
- private:
-  std::uint32_t child(std::uint32_t node, unsigned char byte) {
-    for (std::uint32_t c = nodes[node].first_child; c != kRoot; c = nodes[c].next_sibling) {
-      if (nodes[c].byte == byte) return c;
-    }
-    auto id = static_cast<std::uint32_t>(nodes.size());
-    nodes.push_back(Node{kRoot, nodes[node].first_child, kNone, kNone, byte});
-    nodes[node].first_child = id;
-    return id;
-  }
-};
-
-// The automaton of the labels, its nodes numbered breadth first so that the
-// children of a node sit side by side, sorted by byte.
+// The automaton of the labels: a state for every prefix of a label,
+// numbered breadth first so that the children of a state sit side by side,
+// sorted by byte, and a state's children are the states from its first
+// child up to the next state's first child. It is built level by level from
+// the labels in sorted order, where the labels that share a prefix stand
+// together, so nothing is looked up while it is built and no state is made
+// only to be thrown away.
 class LabelIndex::Automaton {
  public:
-  explicit Automaton(const Trie& trie) {
-    number_breadth_first(trie);
+  explicit Automaton(const TextIds& labels) {
+    build(labels);
     link();
   }
 
-  std::uint32_t child(std::uint32_t node, unsigned char byte) const {
-    if (node == kRoot) return root_next_[byte];
-    const Node& n = nodes_[node];
-    for (std::uint32_t c = n.first_child; c < n.first_child + n.child_count; ++c) {
+  std::uint32_t child(std::uint32_t state, unsigned char byte) const {
+    if (state == kRoot) return root_next_[byte];
+    for (std::uint32_t c = first_child_[state]; c < first_child_[state + 1]; ++c) {
       if (bytes_[c] == byte) return c;
     }
     return kRoot;
@@ -70,103 +44,110 @@ class LabelIndex::Automaton {
     for (;;) {
       std::uint32_t next = child(state, byte);
       if (next != kRoot || state == kRoot) return next;
-      state = nodes_[state].fail;
+      state = fail_[state];
     }
   }
-  // The label that ends at `state`, if any, and the next state down the
-  // chain of labels that are suffixes of it.
-  std::uint32_t label(std::uint32_t state) const { return nodes_[state].label; }
-  std::uint32_t name(std::uint32_t state) const { return nodes_[state].name; }
+  // The label that ends at `state`, if any, and the states down the chain
+  // of labels that are suffixes of it.
+  std::uint32_t label(std::uint32_t state) const { return label_[state]; }
   std::uint32_t first_match(std::uint32_t state) const {
-    return nodes_[state].label != kNone ? state : nodes_[state].output;
+    return label_[state] != kNone ? state : output_[state];
   }
-  std::uint32_t next_match(std::uint32_t state) const { return nodes_[state].output; }
+  std::uint32_t next_match(std::uint32_t state) const { return output_[state]; }
 
  private:
-  struct Node {
-    std::uint32_t first_child = 0;  // children: first_child .. + child_count
-    std::uint32_t child_count = 0;
-    std::uint32_t fail = kRoot;
-    std::uint32_t output = kRoot;  // nearest proper suffix that is a label
-    std::uint32_t label = kNone;
-    std::uint32_t name = kNone;
-    std::uint32_t parent = kRoot;
+  std::uint32_t state_count() const { return static_cast<std::uint32_t>(bytes_.size()); }
+
+  // A label still being spelt, and the state of the prefix spelt so far.
+  struct Spelling {
+    std::uint32_t label;
+    std::uint32_t state;
   };
 
-  void number_breadth_first(const Trie& trie) {
-    nodes_.resize(trie.nodes.size());
-    bytes_.resize(trie.nodes.size());
-    root_next_.fill(kRoot);
-    std::vector<std::uint32_t> queue{kRoot};  // trie nodes, in their new order
-    queue.reserve(trie.nodes.size());
-    std::vector<std::uint32_t> children;
-    for (std::uint32_t next = 0; next < queue.size(); ++next) {
-      const Trie::Node& old = trie.nodes[queue[next]];
-      children.clear();
-      for (std::uint32_t c = old.first_child; c != kRoot; c = trie.nodes[c].next_sibling) {
-        children.push_back(c);
-      }
-      std::sort(children.begin(), children.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return trie.nodes[a].byte < trie.nodes[b].byte;
+  void build(const TextIds& labels) {
+    std::vector<Spelling> spelling(labels.size());
+    {
+      std::vector<std::uint32_t> order(labels.size());
+      std::iota(order.begin(), order.end(), 0u);
+      std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return labels.text(a) < labels.text(b);
       });
-      Node& node = nodes_[next];
-      node.label = old.label;
-      node.name = old.name;
-      node.first_child = static_cast<std::uint32_t>(queue.size());
-      node.child_count = static_cast<std::uint32_t>(children.size());
-      for (std::uint32_t c : children) {
-        auto id = static_cast<std::uint32_t>(queue.size());
-        queue.push_back(c);
-        bytes_[id] = trie.nodes[c].byte;
-        nodes_[id].parent = next;
-        if (next == kRoot) root_next_[bytes_[id]] = id;
+      for (std::size_t i = 0; i < order.size(); ++i) spelling[i] = Spelling{order[i], kRoot};
+    }
+    bytes_.push_back(0);
+    label_.push_back(kNone);
+    std::uint32_t level_begin = 0;
+    std::uint32_t level_end = 1;
+    for (std::size_t depth = 0; !spelling.empty(); ++depth) {
+      first_child_.resize(level_end);
+      std::uint32_t unfilled = level_begin;  // the next state without its first child
+      std::uint32_t parent = kNone;
+      std::uint32_t made = kNone;
+      std::size_t kept = 0;
+      for (const Spelling& s : spelling) {
+        std::string_view text = labels.text(s.label);
+        if (text.size() == depth) {
+          label_[s.state] = s.label;
+          continue;
+        }
+        auto byte = static_cast<unsigned char>(text[depth]);
+        if (s.state != parent || byte != bytes_[made]) {
+          while (unfilled <= s.state) first_child_[unfilled++] = state_count();
+          parent = s.state;
+          made = state_count();
+          bytes_.push_back(byte);
+          label_.push_back(kNone);
+        }
+        spelling[kept++] = Spelling{s.label, made};
+      }
+      while (unfilled < level_end) first_child_[unfilled++] = state_count();
+      spelling.resize(kept);
+      level_begin = level_end;
+      level_end = state_count();
+    }
+    first_child_.resize(state_count() + 1, state_count());
+  }
+
+  // Fail and output links; breadth-first numbers put every state's fail
+  // chain before it.
+  void link() {
+    root_next_.fill(kRoot);
+    for (std::uint32_t c = first_child_[kRoot]; c < first_child_[kRoot + 1]; ++c) {
+      root_next_[bytes_[c]] = c;
+    }
+    fail_.assign(state_count(), kRoot);
+    output_.assign(state_count(), kRoot);
+    for (std::uint32_t state = 0; state < state_count(); ++state) {
+      for (std::uint32_t c = first_child_[state]; c < first_child_[state + 1]; ++c) {
+        std::uint32_t fail = state == kRoot ? kRoot : step(fail_[state], bytes_[c]);
+        fail_[c] = fail;
+        output_[c] = label_[fail] != kNone ? fail : output_[fail];
       }
     }
   }
 
-  // Fail and output links; breadth-first numbers put parents first.
-  void link() {
-    for (std::uint32_t n = 1; n < nodes_.size(); ++n) {
-      Node& node = nodes_[n];
-      if (node.parent != kRoot) node.fail = step(nodes_[node.parent].fail, bytes_[n]);
-      const Node& fail = nodes_[node.fail];
-      node.output = fail.label != kNone ? node.fail : fail.output;
-    }
-  }
-
-  std::vector<Node> nodes_;
-  std::vector<unsigned char> bytes_;  // the byte that leads to each node
+  std::vector<std::uint32_t> first_child_;  // by state, and one past the last
+  std::vector<unsigned char> bytes_;        // the byte that leads to each state
+  std::vector<std::uint32_t> label_;        // the label that ends there, or kNone
+  std::vector<std::uint32_t> fail_;
+  std::vector<std::uint32_t> output_;       // nearest proper suffix that is a label
   std::array<std::uint32_t, 256> root_next_;
 };
 
-LabelIndex::LabelIndex() : trie_(std::make_unique<Trie>()) {}
-LabelIndex::~LabelIndex() = default;
-
 std::uint32_t LabelIndex::add(std::string_view label) {
-  std::uint32_t node = trie_->node_of(label);
-  std::uint32_t& id = trie_->nodes[node].label;
-  if (id != kNone) return id;
-  id = static_cast<std::uint32_t>(sizes_.size());
-  sizes_.push_back(label.size());
-  // The name is the label less one ";": its node is the label's or its parent's.
+  std::uint32_t id = labels_.id(label);
+  if (id < name_of_.size()) return id;
   std::string_view name = label_name(label);
-  std::uint32_t name_node = trie_->node_of(name);
-  std::uint32_t& name_id = trie_->nodes[name_node].name;
-  if (name_id == kNone && !name.empty()) {
-    name_id = static_cast<std::uint32_t>(carriers_.size());
-    carriers_.emplace_back();
-  }
-  name_of_.push_back(name_id);
+  name_of_.push_back(name.empty() ? kNone : names_.id(name));
   return id;
 }
 
 void LabelIndex::find(const Program& programa) {
-  if (sizes_.empty()) return;
-  Automaton automaton(*trie_);
-  trie_.reset();
-  found_.resize(sizes_.size());
-  find_containing(programa, automaton);
-  find_carrying(programa, automaton);
+  if (labels_.size() == 0) return;
+  found_.resize(labels_.size());
+  carriers_.resize(names_.size());
+  find_containing(programa, Automaton(labels_));
+  find_carrying(programa);
 }
 
 const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) const {
@@ -179,8 +160,8 @@ Occurrence LabelIndex::carrying(std::uint32_t label) const {
 }
 
 void LabelIndex::find_containing(const Program& programa, const Automaton& automaton) {
-  std::vector<std::size_t> seen_on(sizes_.size(), 0);  // last line reported
-  std::size_t unfinished = sizes_.size();
+  std::vector<std::size_t> seen_on(labels_.size(), 0);  // last line reported
+  std::size_t unfinished = labels_.size();
   for (std::size_t linha = 1; linha <= programa.line_count() && unfinished > 0; ++linha) {
     std::string_view line = programa.line(linha);
     std::uint32_t state = kRoot;
@@ -195,30 +176,22 @@ void LabelIndex::find_containing(const Program& programa, const Automaton& autom
         std::array<Occurrence, 2>& found = found_[id];
         Occurrence& slot = found[0].linha == 0 ? found[0] : found[1];
         if (slot.linha != 0) continue;
-        slot = Occurrence{linha, i + 1 - sizes_[id]};
+        slot = Occurrence{linha, i + 1 - labels_.text(id).size()};
         if (&slot == &found[1]) --unfinished;
       }
     }
   }
 }
 
-// A line carries a name when the name is one of its leading labels: each
-// label's word is walked down the trie from its root.
-void LabelIndex::find_carrying(const Program& programa, const Automaton& automaton) {
+void LabelIndex::find_carrying(const Program& programa) {
   if (carriers_.empty()) return;
   for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
     std::string_view line = programa.line(linha);
     for (std::optional<LeadingLabel> label = leading_label(line); label;
          label = leading_label(line, label->after)) {
-      std::uint32_t node = kRoot;
-      for (std::size_t i = label->begin; i < label->begin + label->size && node != kNone; ++i) {
-        node = automaton.child(node, static_cast<unsigned char>(line[i]));
-        if (node == kRoot) node = kNone;
-      }
-      if (node == kNone) continue;
-      std::uint32_t name = automaton.name(node);
-      if (name != kNone && carriers_[name].linha == 0) {
-        carriers_[name] = Occurrence{linha, label->begin};
+      std::optional<std::uint32_t> name = names_.find(line.substr(label->begin, label->size));
+      if (name && carriers_[*name].linha == 0) {
+        carriers_[*name] = Occurrence{linha, label->begin};
       }
     }
   }
