@@ -29,7 +29,8 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     if (!key) break;
     std::optional<LiveExpressions::Found> found = live_.earliest(*key, from);
     if (!found) break;
-    rewriter = found->expression;
+    rewriter = se{names_.text(found->holder), names_.text(found->key.operando1),
+                  names_.text(found->key.operando2), found->key.operacao};
     ++rewrites;
     scratch_.clear();
     append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';');
@@ -90,12 +91,12 @@ void BlockPass::record(const Expression& expression, std::optional<std::uint32_t
     if (name.empty()) return LiveExpressions::kNoName;
     return name.size() == operand.size() ? operand_id : names_.id(name);
   };
+  std::uint32_t holder_id = holder ? *holder : names_.id(e.operador);
   std::uint32_t names[3] = {name_of(e.operando1, expression.key.operando1),
-                            name_of(e.operando2, expression.key.operando2),
-                            holder ? *holder : names_.id(e.operador)};
+                            name_of(e.operando2, expression.key.operando2), holder_id};
   if (names[1] == names[0]) names[1] = LiveExpressions::kNoName;
   if (names[2] == names[0] || names[2] == names[1]) names[2] = LiveExpressions::kNoName;
-  live_.record(e, expression.key, names, position);
+  live_.record(expression.key, holder_id, names, position);
 }
 
 void BlockPass::end_block() {

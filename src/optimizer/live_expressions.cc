@@ -19,11 +19,11 @@ std::uint32_t take_slot(std::vector<T>& pool, std::vector<std::uint32_t>& free) 
 
 }  // namespace
 
-void LiveExpressions::record(const se& expression, const ExpressionKey& key,
+void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              const std::uint32_t (&names)[3], std::size_t position) {
   std::uint32_t id = take_slot(records_, free_records_);
   Ends& list = by_key_[key];
-  records_[id] = Record{expression, key, position, list.tail, kNone, {kNone, kNone, kNone}};
+  records_[id] = Record{key, holder, position, list.tail, kNone, {kNone, kNone, kNone}};
   if (list.tail != kNone) records_[list.tail].next = id;
   else list.head = id;
   list.tail = id;
@@ -49,7 +49,7 @@ std::optional<LiveExpressions::Found> LiveExpressions::earliest(
   if (list == nullptr) return std::nullopt;
   for (std::uint32_t id = list->head; id != kNone; id = records_[id].next) {
     if (records_[id].position >= from) {
-      return Found{records_[id].expression, records_[id].position};
+      return Found{records_[id].key, records_[id].holder, records_[id].position};
     }
   }
   return std::nullopt;

@@ -16,27 +16,21 @@
 #include "optimizer/optimizer.h"
 #include "text/flat_map.h"
 #include "text/text_hash.h"
+#include "text/text_ids.h"
 
 namespace blocos {
 
 // Numbers the distinct texts of a block, from 0.
 class Names {
  public:
-  std::uint32_t id(std::string_view text) {
-    std::uint32_t& id = ids_[text];
-    if (id == 0) id = static_cast<std::uint32_t>(ids_.size());
-    return id - 1;
-  }
+  std::uint32_t id(std::string_view text) { return ids_.id(text); }
   // The number of `text`, or none if it has none yet.
-  std::optional<std::uint32_t> find(std::string_view text) const {
-    const std::uint32_t* id = ids_.find(text);
-    if (id == nullptr) return std::nullopt;
-    return *id - 1;
-  }
+  std::optional<std::uint32_t> find(std::string_view text) const { return ids_.find(text); }
+  std::string_view text(std::uint32_t id) const { return ids_.text(id); }
   void clear() { ids_.clear(); }
 
  private:
-  FlatMap<std::string_view, std::uint32_t, TextHash> ids_;  // id + 1
+  TextIds ids_;
 };
 
 // An expression as the records are looked up by: the numbers of its
@@ -65,14 +59,16 @@ class LiveExpressions {
   static constexpr std::size_t kForever = SIZE_MAX;
   static constexpr std::uint32_t kNoName = UINT32_MAX;
 
-  // Records `expression`, made by the line at `position` (positions only
-  // grow within a block), under `key`, ended by any of `names` (the names of
-  // its operands and its holder, each once; kNoName for none).
-  void record(const se& expression, const ExpressionKey& key,
+  // Records the expression `key` whose value `holder` (the number of the
+  // recorded variable's text) holds, made by the line at `position`
+  // (positions only grow within a block), ended by any of `names` (the
+  // names of its operands and its holder, each once; kNoName for none).
+  void record(const ExpressionKey& key, std::uint32_t holder,
               const std::uint32_t (&names)[3], std::size_t position);
 
   struct Found {
-    se expression;
+    ExpressionKey key;
+    std::uint32_t holder;
     std::size_t position;
   };
   // The earliest live record of `key` made at or after `from`.
@@ -94,9 +90,10 @@ class LiveExpressions {
     std::uint32_t head = kNone;
     std::uint32_t tail = kNone;
   };
+  // A record keeps numbers only: its texts are those of its key and holder.
   struct Record {
-    se expression;
     ExpressionKey key;
+    std::uint32_t holder;
     std::size_t position;
     std::uint32_t previous, next;  // in the list of its key
     std::uint32_t links[3];        // its entries in the lists of its names
