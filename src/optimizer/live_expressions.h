@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "optimizer/optimizer.h"
-#include "text/flat_map.h"
 #include "text/text_hash.h"
 #include "text/text_ids.h"
 
@@ -91,8 +90,10 @@ class LiveExpressions {
     std::uint32_t tail = kNone;
   };
   // A record keeps numbers only: its texts are those of its key and holder.
+  // The records of a key are a list from its head, which the table of keys
+  // holds; the head's `previous` is the list's last record.
   struct Record {
-    ExpressionKey key;
+    ExpressionKey key;  // operacao 0: an ended record
     std::uint32_t holder;
     std::size_t position;
     std::uint32_t previous, next;  // in the list of its key
@@ -105,6 +106,13 @@ class LiveExpressions {
     std::uint32_t previous, next;
   };
 
+  // The table of keys, probed linearly: each slot holds the record that
+  // heads a key's list, or kNone, and the key is read from that record.
+  std::size_t key_slot(const ExpressionKey& key) const;  // its slot, or the empty one
+  void erase_key_slot(std::size_t slot);
+  void grow_keys();
+  bool heads_its_list(std::uint32_t record) const;
+
   void end(std::uint32_t record);
   void unlink(std::uint32_t link);
   std::uint32_t add_link(std::uint32_t name, std::uint32_t record);
@@ -116,7 +124,9 @@ class LiveExpressions {
   std::vector<std::uint32_t> free_records_;
   std::vector<Link> links_;
   std::vector<std::uint32_t> free_links_;
-  FlatMap<ExpressionKey, Ends, ExpressionKeyHash> by_key_;
+  ExpressionKeyHash key_hash_;
+  std::vector<std::uint32_t> key_slots_;
+  std::size_t key_count_ = 0;
   std::vector<Ends> by_name_;  // by name number
 };
 
