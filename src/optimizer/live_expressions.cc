@@ -23,7 +23,7 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              const std::uint32_t (&names)[3], std::size_t position) {
   if ((key_count_ + 1) * 2 > key_slots_.size()) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
-  records_[id] = Record{key, holder, position, id, kNone, {kNone, kNone, kNone}};
+  records_[id] = Record{key, holder, position, id, kNone, {}};
   std::size_t slot = key_slot(key);
   std::uint32_t head = key_slots_[slot];
   if (head == kNone) {
@@ -35,8 +35,8 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
     records_[id].previous = tail;
     records_[head].previous = id;
   }
-  for (int i = 0; i < 3; ++i) {
-    if (names[i] != kNoName) records_[id].links[i] = add_link(names[i], id);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    if (names[i] != kNoName) add_link(names[i], 3 * id + i);
   }
 }
 
@@ -81,15 +81,13 @@ bool LiveExpressions::heads_its_list(std::uint32_t record) const {
   return records_[records_[record].previous].next != record;
 }
 
-std::uint32_t LiveExpressions::add_link(std::uint32_t name, std::uint32_t record) {
-  std::uint32_t id = take_slot(links_, free_links_);
+void LiveExpressions::add_link(std::uint32_t name, std::uint32_t id) {
   if (name >= by_name_.size()) by_name_.resize(name + 1);
   Ends& list = by_name_[name];
-  links_[id] = Link{name, record, list.tail, kNone};
-  if (list.tail != kNone) links_[list.tail].next = id;
+  link(id) = Link{name, list.tail, kNone};
+  if (list.tail != kNone) link(list.tail).next = id;
   else list.head = id;
   list.tail = id;
-  return id;
 }
 
 std::optional<LiveExpressions::Found> LiveExpressions::earliest(
@@ -106,7 +104,7 @@ std::optional<LiveExpressions::Found> LiveExpressions::earliest(
 void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
   Ends* list = names_list(name);
   while (list != nullptr && list->head != kNone) {
-    std::uint32_t record = links_[list->head].record;
+    std::uint32_t record = list->head / 3;
     if (records_[record].position >= before) return;
     end(record);
   }
@@ -115,7 +113,7 @@ void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
 void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
   Ends* list = names_list(name);
   while (list != nullptr && list->tail != kNone) {
-    std::uint32_t record = links_[list->tail].record;
+    std::uint32_t record = list->tail / 3;
     if (records_[record].position < from) return;
     end(record);
   }
@@ -123,8 +121,8 @@ void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
 
 void LiveExpressions::end(std::uint32_t id) {
   Record& record = records_[id];
-  for (std::uint32_t link : record.links) {
-    if (link != kNone) unlink(link);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    if (record.links[i].name != kNoName) unlink(3 * id + i);
   }
   std::size_t slot = key_slot(record.key);
   std::uint32_t head = key_slots_[slot];
@@ -142,13 +140,13 @@ void LiveExpressions::end(std::uint32_t id) {
 }
 
 void LiveExpressions::unlink(std::uint32_t id) {
-  Link& link = links_[id];
-  if (link.previous != kNone) links_[link.previous].next = link.next;
-  if (link.next != kNone) links_[link.next].previous = link.previous;
-  Ends& list = by_name_[link.name];
-  if (list.head == id) list.head = link.next;
-  if (list.tail == id) list.tail = link.previous;
-  free_links_.push_back(id);
+  Link& entry = link(id);
+  if (entry.previous != kNone) link(entry.previous).next = entry.next;
+  if (entry.next != kNone) link(entry.next).previous = entry.previous;
+  Ends& list = by_name_[entry.name];
+  if (list.head == id) list.head = entry.next;
+  if (list.tail == id) list.tail = entry.previous;
+  entry.name = kNoName;
 }
 
 // The table of keys is emptied slot by slot, the heads' slots only, so a
@@ -164,8 +162,6 @@ void LiveExpressions::clear() {
   key_count_ = 0;
   records_.clear();
   free_records_.clear();
-  links_.clear();
-  free_links_.clear();
   by_name_.clear();
 }
 

@@ -89,6 +89,12 @@ class LiveExpressions {
     std::uint32_t head = kNone;
     std::uint32_t tail = kNone;
   };
+  // A record's entry in the list of one of its names. Entry i of record r
+  // is known as 3 r + i.
+  struct Link {
+    std::uint32_t name = kNoName;
+    std::uint32_t previous, next;
+  };
   // A record keeps numbers only: its texts are those of its key and holder.
   // The records of a key are a list from its head, which the table of keys
   // holds; the head's `previous` is the list's last record.
@@ -97,13 +103,7 @@ class LiveExpressions {
     std::uint32_t holder;
     std::size_t position;
     std::uint32_t previous, next;  // in the list of its key
-    std::uint32_t links[3];        // its entries in the lists of its names
-  };
-  // A record's entry in the list of one of its names.
-  struct Link {
-    std::uint32_t name;
-    std::uint32_t record;
-    std::uint32_t previous, next;
+    Link links[3];                 // in the lists of its names
   };
 
   // The table of keys, probed linearly: each slot holds the record that
@@ -114,16 +114,15 @@ class LiveExpressions {
   bool heads_its_list(std::uint32_t record) const;
 
   void end(std::uint32_t record);
+  Link& link(std::uint32_t id) { return records_[id / 3].links[id % 3]; }
   void unlink(std::uint32_t link);
-  std::uint32_t add_link(std::uint32_t name, std::uint32_t record);
+  void add_link(std::uint32_t name, std::uint32_t link);
   Ends* names_list(std::uint32_t name) {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
 
   std::vector<Record> records_;
   std::vector<std::uint32_t> free_records_;
-  std::vector<Link> links_;
-  std::vector<std::uint32_t> free_links_;
   ExpressionKeyHash key_hash_;
   std::vector<std::uint32_t> key_slots_;
   std::size_t key_count_ = 0;
