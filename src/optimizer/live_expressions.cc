@@ -7,13 +7,13 @@ namespace {
 
 // A free slot of `pool`: one given back earlier, or a new one at the end.
 template <typename T>
-std::uint32_t take_slot(std::vector<T>& pool, std::vector<std::uint32_t>& free) {
+std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free) {
   if (!free.empty()) {
     std::uint32_t slot = free.back();
     free.pop_back();
     return slot;
   }
-  pool.emplace_back();
+  pool.push_back(T{});
   return static_cast<std::uint32_t>(pool.size() - 1);
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "optimizer/optimizer.h"
+#include "text/chunked_vector.h"
 #include "text/text_hash.h"
 #include "text/text_ids.h"
 
@@ -121,12 +122,12 @@ class LiveExpressions {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
 
-  std::vector<Record> records_;
+  ChunkedVector<Record> records_;
   std::vector<std::uint32_t> free_records_;
   ExpressionKeyHash key_hash_;
   std::vector<std::uint32_t> key_slots_;
   std::size_t key_count_ = 0;
-  std::vector<Ends> by_name_;  // by name number
+  ChunkedVector<Ends> by_name_;  // by name number
 };
 
 }  // namespace blocos

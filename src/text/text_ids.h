@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/chunked_vector.h"
 #include "text/text_hash.h"
 
 namespace blocos {
@@ -68,7 +69,7 @@ class TextIds {
   }
 
   TextHash hash_;
-  std::vector<std::string_view> texts_;
+  ChunkedVector<std::string_view> texts_;
   std::vector<std::uint32_t> slots_;
 };
 
