@@ -17,6 +17,34 @@ namespace {
 constexpr std::uint32_t kRoot = 0;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
+// Values for a few of many states, set in increasing order of state: a bit
+// a state tells which have one, and a count every 64 states finds it, so a
+// state without a value costs a fraction of a byte.
+class SparseValues {
+ public:
+  void set(std::uint32_t state, std::uint32_t value) {
+    std::size_t word = state / 64;
+    while (bits_.size() <= word) {
+      before_.push_back(static_cast<std::uint32_t>(values_.size()));
+      bits_.push_back(0);
+    }
+    bits_[word] |= std::uint64_t{1} << (state % 64);
+    values_.push_back(value);
+  }
+  std::uint32_t get(std::uint32_t state, std::uint32_t none) const {
+    std::size_t word = state / 64;
+    if (word >= bits_.size()) return none;
+    std::uint64_t bit = std::uint64_t{1} << (state % 64);
+    if ((bits_[word] & bit) == 0) return none;
+    return values_[before_[word] + static_cast<std::uint32_t>(__builtin_popcountll(bits_[word] & (bit - 1)))];
+  }
+
+ private:
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint32_t> before_;  // values in the words before each
+  std::vector<std::uint32_t> values_;
+};
+
 }  // namespace
 
 // The automaton of the labels: a state for every prefix of a label,
@@ -49,11 +77,11 @@ class LabelIndex::Automaton {
   }
   // The label that ends at `state`, if any, and the states down the chain
   // of labels that are suffixes of it.
-  std::uint32_t label(std::uint32_t state) const { return label_[state]; }
+  std::uint32_t label(std::uint32_t state) const { return labels_.get(state, kNone); }
   std::uint32_t first_match(std::uint32_t state) const {
-    return label_[state] != kNone ? state : output_[state];
+    return label(state) != kNone ? state : next_match(state);
   }
-  std::uint32_t next_match(std::uint32_t state) const { return output_[state]; }
+  std::uint32_t next_match(std::uint32_t state) const { return outputs_.get(state, kRoot); }
 
  private:
   std::uint32_t state_count() const { return static_cast<std::uint32_t>(bytes_.size()); }
@@ -75,7 +103,6 @@ class LabelIndex::Automaton {
       for (std::size_t i = 0; i < order.size(); ++i) spelling[i] = Spelling{order[i], kRoot};
     }
     bytes_.push_back(0);
-    label_.push_back(kNone);
     std::uint32_t level_begin = 0;
     std::uint32_t level_end = 1;
     for (std::size_t depth = 0; !spelling.empty(); ++depth) {
@@ -87,7 +114,7 @@ class LabelIndex::Automaton {
       for (const Spelling& s : spelling) {
         std::string_view text = labels.text(s.label);
         if (text.size() == depth) {
-          label_[s.state] = s.label;
+          labels_.set(s.state, s.label);
           continue;
         }
         auto byte = static_cast<unsigned char>(text[depth]);
@@ -96,7 +123,6 @@ class LabelIndex::Automaton {
           parent = s.state;
           made = state_count();
           bytes_.push_back(byte);
-          label_.push_back(kNone);
         }
         spelling[kept++] = Spelling{s.label, made};
       }
@@ -116,21 +142,21 @@ class LabelIndex::Automaton {
       root_next_[bytes_[c]] = c;
     }
     fail_.assign(state_count(), kRoot);
-    output_.assign(state_count(), kRoot);
     for (std::uint32_t state = 0; state < state_count(); ++state) {
       for (std::uint32_t c = first_child_[state]; c < first_child_[state + 1]; ++c) {
         std::uint32_t fail = state == kRoot ? kRoot : step(fail_[state], bytes_[c]);
         fail_[c] = fail;
-        output_[c] = label_[fail] != kNone ? fail : output_[fail];
+        std::uint32_t output = first_match(fail);
+        if (output != kRoot) outputs_.set(c, output);
       }
     }
   }
 
   std::vector<std::uint32_t> first_child_;  // by state, and one past the last
   std::vector<unsigned char> bytes_;        // the byte that leads to each state
-  std::vector<std::uint32_t> label_;        // the label that ends there, or kNone
+  SparseValues labels_;                     // the label that ends at a state
   std::vector<std::uint32_t> fail_;
-  std::vector<std::uint32_t> output_;       // nearest proper suffix that is a label
+  SparseValues outputs_;                    // a state's nearest proper suffix that is a label
   std::array<std::uint32_t, 256> root_next_;
 };
 
