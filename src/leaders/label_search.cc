@@ -4,6 +4,8 @@
 // carry them.
 #include "label_search.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <numeric>
 #include <optional>
@@ -102,6 +104,12 @@ class LabelIndex::Automaton {
       });
       for (std::size_t i = 0; i < order.size(); ++i) spelling[i] = Spelling{order[i], kRoot};
     }
+    // Room for the most states the labels can make, reserved once: pages
+    // never touched cost nothing, and no array is copied as it grows.
+    std::size_t most_states = 1;
+    for (std::uint32_t id = 0; id < labels.size(); ++id) most_states += labels.text(id).size();
+    bytes_.reserve(most_states);
+    first_child_.reserve(most_states + 1);
     bytes_.push_back(0);
     std::uint32_t level_begin = 0;
     std::uint32_t level_end = 1;
@@ -174,6 +182,12 @@ void LabelIndex::find(const Program& programa) {
   carriers_.resize(names_.size());
   find_containing(programa, Automaton(labels_));
   find_carrying(programa);
+  // What was found is kept by number; the tables of texts are done with,
+  // and the pages the automaton and the tables held go back to the system
+  // rather than stay with the process as free room it may never reuse.
+  labels_ = TextIds();
+  names_ = TextIds();
+  malloc_trim(0);
 }
 
 const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) const {

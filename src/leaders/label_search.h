@@ -28,7 +28,8 @@ class LabelIndex {
   // the same text). The label's bytes must outlive the index.
   std::uint32_t add(std::string_view label);
 
-  // Reads `programa` once, after every label was added.
+  // Reads `programa` once, after every label was added; then no label can
+  // be added.
   void find(const Program& programa);
 
   // The first two lines that contain label `label` anywhere.
