@@ -52,10 +52,10 @@ class SparseValues {
 // The automaton of the labels: a state for every prefix of a label,
 // numbered breadth first so that the children of a state sit side by side,
 // sorted by byte, and a state's children are the states from its first
-// child up to the next state's first child. It is built level by level from
-// the labels in sorted order, where the labels that share a prefix stand
-// together, so nothing is looked up while it is built and no state is made
-// only to be thrown away.
+// child up to the next state's first child. It is built from the labels in
+// sorted order, where the labels that share a prefix stand together, so
+// nothing is looked up while it is built and no state is made only to be
+// thrown away.
 class LabelIndex::Automaton {
  public:
   explicit Automaton(const TextIds& labels) {
@@ -88,58 +88,85 @@ class LabelIndex::Automaton {
  private:
   std::uint32_t state_count() const { return static_cast<std::uint32_t>(bytes_.size()); }
 
-  // A label still being spelt, and the state of the prefix spelt so far.
-  struct Spelling {
-    std::uint32_t label;
-    std::uint32_t state;
-  };
-
-  void build(const TextIds& labels) {
-    std::vector<Spelling> spelling(labels.size());
-    {
-      std::vector<std::uint32_t> order(labels.size());
-      std::iota(order.begin(), order.end(), 0u);
-      std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return labels.text(a) < labels.text(b);
-      });
-      for (std::size_t i = 0; i < order.size(); ++i) spelling[i] = Spelling{order[i], kRoot};
-    }
-    // Room for the most states the labels can make, reserved once: pages
-    // never touched cost nothing, and no array is copied as it grows.
-    std::size_t most_states = 1;
-    for (std::uint32_t id = 0; id < labels.size(); ++id) most_states += labels.text(id).size();
-    bytes_.reserve(most_states);
-    first_child_.reserve(most_states + 1);
-    bytes_.push_back(0);
-    std::uint32_t level_begin = 0;
-    std::uint32_t level_end = 1;
-    for (std::size_t depth = 0; !spelling.empty(); ++depth) {
-      first_child_.resize(level_end);
-      std::uint32_t unfilled = level_begin;  // the next state without its first child
-      std::uint32_t parent = kNone;
-      std::uint32_t made = kNone;
-      std::size_t kept = 0;
-      for (const Spelling& s : spelling) {
-        std::string_view text = labels.text(s.label);
-        if (text.size() == depth) {
-          labels_.set(s.state, s.label);
-          continue;
-        }
-        auto byte = static_cast<unsigned char>(text[depth]);
-        if (s.state != parent || byte != bytes_[made]) {
-          while (unfilled <= s.state) first_child_[unfilled++] = state_count();
-          parent = s.state;
-          made = state_count();
-          bytes_.push_back(byte);
-        }
-        spelling[kept++] = Spelling{s.label, made};
+  // The labels in sorted order: by their first eight bytes read as one
+  // number, and by their whole texts only where those are the same.
+  static std::vector<std::uint32_t> sorted(const TextIds& labels) {
+    struct Keyed {
+      std::uint64_t head;
+      std::uint32_t label;
+    };
+    std::vector<Keyed> keyed(labels.size());
+    for (std::uint32_t id = 0; id < labels.size(); ++id) {
+      std::string_view text = labels.text(id);
+      std::uint64_t head = 0;
+      for (std::size_t i = 0; i < 8; ++i) {
+        head = head << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
       }
-      while (unfilled < level_end) first_child_[unfilled++] = state_count();
-      spelling.resize(kept);
-      level_begin = level_end;
-      level_end = state_count();
+      keyed[id] = Keyed{head, id};
     }
-    first_child_.resize(state_count() + 1, state_count());
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+      if (a.head != b.head) return a.head < b.head;
+      return labels.text(a.label) < labels.text(b.label);
+    });
+    std::vector<std::uint32_t> order(labels.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].label;
+    return order;
+  }
+
+  // In sorted order, each label makes the states of its prefixes longer
+  // than the prefix it shares with the label before it, and every state of
+  // a depth is made after those of the same depth that sort before it. So
+  // once the states of each depth are counted, each label's new states get
+  // their numbers from a cursor per depth, and the state it shares at a
+  // depth is the last one numbered there. Each label is read twice, in
+  // order, whatever the depth.
+  void build(const TextIds& labels) {
+    std::vector<std::uint32_t> order = sorted(labels);
+    std::vector<std::uint32_t> shared(order.size());  // with the label before
+    std::vector<std::uint32_t> cursor{1};             // by depth: states, then numbers
+    std::string_view before;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      std::string_view text = labels.text(order[i]);
+      std::size_t common = 0;
+      while (common < before.size() && common < text.size() && before[common] == text[common]) {
+        ++common;
+      }
+      shared[i] = static_cast<std::uint32_t>(common);
+      if (cursor.size() <= text.size()) cursor.resize(text.size() + 1, 0);
+      for (std::size_t depth = common + 1; depth <= text.size(); ++depth) ++cursor[depth];
+      before = text;
+    }
+    std::uint32_t states = 0;
+    for (std::uint32_t& at_depth : cursor) {
+      std::uint32_t count = at_depth;
+      at_depth = states;
+      states += count;
+    }
+    bytes_.assign(states, 0);
+    first_child_.assign(states + 1, 0);  // children counts first
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;  // state, label
+    ends.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      std::string_view text = labels.text(order[i]);
+      if (text.empty()) continue;
+      std::uint32_t parent = shared[i] == 0 ? kRoot : cursor[shared[i]] - 1;
+      for (std::size_t depth = shared[i] + 1; depth <= text.size(); ++depth) {
+        std::uint32_t state = cursor[depth]++;
+        bytes_[state] = static_cast<unsigned char>(text[depth - 1]);
+        ++first_child_[parent];
+        parent = state;
+      }
+      ends.emplace_back(parent, order[i]);
+    }
+    std::uint32_t first = 1;
+    for (std::uint32_t& children : first_child_) {
+      std::uint32_t count = children;
+      children = first;
+      first += count;
+    }
+    first_child_[states] = states;
+    std::sort(ends.begin(), ends.end());
+    for (const auto& [state, label] : ends) labels_.set(state, label);
   }
 
   // Fail and output links; breadth-first numbers put every state's fail
