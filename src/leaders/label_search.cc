@@ -5,6 +5,7 @@
 #include "label_search.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <numeric>
@@ -18,6 +19,23 @@ namespace {
 
 constexpr std::uint32_t kRoot = 0;
 constexpr std::uint32_t kNone = UINT32_MAX;
+
+// Makes `array` `size` long, of `value`, asking first that it be held in
+// huge pages: the automaton is read at random, a state a byte of the
+// program, and once it outgrows the caches each read also misses the
+// translation of its page, unless the pages are few. Only a hint: where it
+// is not taken, the array works the same.
+template <typename T>
+void assign_in_huge_pages(std::vector<T>& array, std::size_t size, T value) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  array.clear();
+  array.reserve(size);
+  auto begin = reinterpret_cast<std::uintptr_t>(array.data());
+  std::uintptr_t end = (begin + size * sizeof(T)) & ~(kHugePage - 1);
+  begin = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  array.assign(size, value);
+}
 
 // Values for a few of many states, set in increasing order of state: a bit
 // a state tells which have one, and a count every 64 states finds it, so a
@@ -142,8 +160,8 @@ class LabelIndex::Automaton {
       at_depth = states;
       states += count;
     }
-    bytes_.assign(states, 0);
-    first_child_.assign(states + 1, 0);  // children counts first
+    assign_in_huge_pages(bytes_, states, static_cast<unsigned char>(0));
+    assign_in_huge_pages(first_child_, states + 1, 0u);  // children counts first
     std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;  // state, label
     ends.reserve(order.size());
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -176,7 +194,7 @@ class LabelIndex::Automaton {
     for (std::uint32_t c = first_child_[kRoot]; c < first_child_[kRoot + 1]; ++c) {
       root_next_[bytes_[c]] = c;
     }
-    fail_.assign(state_count(), kRoot);
+    assign_in_huge_pages(fail_, state_count(), kRoot);
     for (std::uint32_t state = 0; state < state_count(); ++state) {
       for (std::uint32_t c = first_child_[state]; c < first_child_[state + 1]; ++c) {
         std::uint32_t fail = state == kRoot ? kRoot : step(fail_[state], bytes_[c]);
