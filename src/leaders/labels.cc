@@ -16,6 +16,8 @@ std::optional<std::string_view> jump_label(std::string_view line,
 
 std::optional<LeadingLabel> leading_label(std::string_view line, std::size_t from) {
   constexpr CharSet kWordEnd{" \t:="};
+  // Most lines have no ":" at all: one fast search settles them.
+  if (line.find(':', from) == std::string_view::npos) return std::nullopt;
   std::size_t begin = first_not_of(line, kBlankSet, from);
   if (begin == std::string_view::npos) return std::nullopt;
   std::size_t end = first_of(line, kWordEnd, begin);
