@@ -128,7 +128,7 @@ struct HostileShape {
   bool graph;  // also write the flow graph
 };
 constexpr HostileShape kHostileShapes[] = {
-    {"chain", "10", 300, false},         {"collide", "11", 10000, false},
+    {"chain", "10", 1000, false},         {"collide", "11", 10000, false},
     {"distinct", "12", 100000, false},   {"longlabel", "12", 1000000, false},
     {"empty", "12", 1000000, true},      {"labels", "12, 14", 600000, false},
 };
