@@ -3,11 +3,16 @@ FILE ?= examples/three_blocks.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz clean
 
 all: build
 
-build:
+# What the build needs beyond g++, cmake and GoogleTest (the script says
+# what it installs).
+deps:
+	@scripts/install_deps.sh
+
+build: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
@@ -17,12 +22,12 @@ run: build
 test: build
 	@ctest --preset release -j $(JOBS)
 
-bench:
+bench: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS) --target blocos_bench >/dev/null
 	@build/bench/blocos_bench
 
-fuzz:
+fuzz: deps
 	@scripts/fuzz.sh -max_total_time=$(FUZZ_SECONDS)
 
 clean:

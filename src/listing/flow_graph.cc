@@ -22,7 +22,15 @@ bool is_unconditional_jump(std::string_view line) {
   }
 }
 
-// A line as DOT shows it inside a left-aligned label.
+// The last line of a block's lines, or nothing for no line.
+std::string_view last_line(std::string_view lines) {
+  if (lines.size() < 2) return lines;
+  std::size_t before = lines.rfind('\n', lines.size() - 2);
+  return before == std::string_view::npos ? lines : lines.substr(before + 1);
+}
+
+// Lines as DOT shows them inside a left-aligned label. Only the last line of
+// a program can lack its line feed, so a block's lines are escaped as one.
 void append_escaped(std::string& out, std::string_view line) {
   for (char c : line) {
     switch (c) {
@@ -43,10 +51,25 @@ FlowGraph::FlowGraph(const Program& programa, const LeaderList& raiz)
     : jumps_(find_jump_targets(programa)) {
   first_lines_.push_back(1);
   for (const bloco_basico& leader : raiz.leaders()) first_lines_.push_back(leader.linha);
-  lines_.reserve(programa.line_count());
+  block_starts_.reserve(first_lines_.size());
 }
 
-void FlowGraph::add_line(std::string_view texto) { lines_.emplace_back(texto); }
+void FlowGraph::add_line(std::string_view texto) {
+  ++line_count_;
+  while (block_starts_.size() < first_lines_.size() &&
+         first_lines_[block_starts_.size()] <= line_count_) {
+    block_starts_.push_back(text_.size());
+  }
+  text_.append(texto);
+}
+
+std::string_view FlowGraph::block_text(std::size_t block) const {
+  auto start = [&](std::size_t b) {
+    return b - 1 < block_starts_.size() ? block_starts_[b - 1] : text_.size();
+  };
+  std::size_t begin = start(block);
+  return std::string_view(text_).substr(begin, start(block + 1) - begin);
+}
 
 std::size_t FlowGraph::block_of(std::size_t linha) const {
   auto after = std::upper_bound(first_lines_.begin(), first_lines_.end(), linha);
@@ -56,8 +79,8 @@ std::size_t FlowGraph::block_of(std::size_t linha) const {
 std::vector<std::size_t> FlowGraph::successors(std::size_t block) const {
   std::vector<std::size_t> next;
   std::size_t first = first_lines_[block - 1];
-  std::size_t end = block < first_lines_.size() ? first_lines_[block] : lines_.size() + 1;
-  std::string_view last = end > first ? std::string_view(lines_[end - 2]) : std::string_view();
+  std::size_t end = block < first_lines_.size() ? first_lines_[block] : line_count_ + 1;
+  std::string_view last = last_line(block_text(block));
   if (block < first_lines_.size() && (end == first || !is_unconditional_jump(last))) {
     next.push_back(block + 1);
   }
@@ -77,9 +100,7 @@ std::string FlowGraph::dot() const {
   for (std::size_t block = 1; block <= first_lines_.size(); ++block) {
     out += "  b" + std::to_string(block) + " [label=\"BLOCO BASICO " + std::to_string(block) +
            "\\l\\l";
-    std::size_t first = first_lines_[block - 1];
-    std::size_t end = block < first_lines_.size() ? first_lines_[block] : lines_.size() + 1;
-    for (std::size_t linha = first; linha < end; ++linha) append_escaped(out, lines_[linha - 1]);
+    append_escaped(out, block_text(block));
     out += "\"];\n";
   }
   for (std::size_t block = 1; block <= first_lines_.size(); ++block) {

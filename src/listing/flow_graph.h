@@ -25,9 +25,16 @@ class FlowGraph {
   std::size_t block_of(std::size_t linha) const;
   std::vector<std::size_t> successors(std::size_t block) const;
 
+  // The optimized lines of block `block`, one text.
+  std::string_view block_text(std::size_t block) const;
+
   std::vector<std::size_t> first_lines_;  // of each block; block 1 starts at 1
   std::vector<JumpTarget> jumps_;         // in line order
-  std::vector<std::string> lines_;        // optimized, in order
+  // The optimized lines, one after another, and where each block's lines
+  // start in that text: a copy of the output, with nothing kept a line.
+  std::string text_;
+  std::vector<std::size_t> block_starts_;
+  std::size_t line_count_ = 0;
 };
 
 }  // namespace blocos

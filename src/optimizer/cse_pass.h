@@ -26,7 +26,10 @@ class BlockPass {
     se expression;
     ExpressionKey key;
   };
-  std::optional<Expression> expression_of(const Fields& fields);
+  // The key of `expression`, numbering its operands if need be.
+  Expression expression_of(const se& expression);
+  // Its key if both operands have numbers; else no record has it.
+  std::optional<ExpressionKey> known_key(const se& expression) const;
   void end_records(std::optional<std::string_view> target, std::size_t before);
   // `holder` is the number of the recorded variable's name, if it has one.
   void record(const Expression& expression, std::optional<std::uint32_t> holder,
