@@ -68,103 +68,110 @@ class FolderLock {
 
 std::string reason(int error) { return std::strerror(error); }
 
+// Fails with the system's reason for `error`.
+bool fail(int error, std::string* err) {
+  *err = reason(error);
+  return false;
+}
+
 using Files = std::vector<std::unique_ptr<TemporaryFile>>;
 
 // Puts every file in place of its result, or none. Signals wait meanwhile,
 // so that only SIGKILL can end the run between two results.
-std::optional<WriteFailure> put_in_place(FileSystem& fs, Files& files) {
+bool put_in_place(FileSystem& fs, Files& files, WriteFailure* failure) {
   FolderLock lock(fs, files.front()->name());
   SignalsHeld held;
   for (auto& file : files) {
-    if (!file->prepare()) return WriteFailure{file->name(), reason(errno)};
+    if (!file->prepare()) {
+      *failure = WriteFailure{file->name(), reason(errno)};
+      return false;
+    }
   }
   for (std::size_t placed = 0; placed < files.size(); ++placed) {
     if (files[placed]->put_in_place()) continue;
-    WriteFailure failure{files[placed]->name(), reason(errno)};
+    *failure = WriteFailure{files[placed]->name(), reason(errno)};
     while (placed > 0) files[--placed]->put_back();
-    return failure;
+    return false;
   }
-  return std::nullopt;
+  return true;
 }
 
-// Writes each of the files named `names` with `produce`, which gives the
+// Writes each of the files named `names` with `produce`, which fills its
 // reason if it failed, then puts them in place as one.
-std::vector<WriteFailure> write_all(
-    FileSystem& fs, const std::vector<std::string>& names,
-    const std::function<std::optional<std::string>(std::size_t, int fd)>& produce) {
+using ProduceEach = std::function<bool(std::size_t, int fd, std::string* err)>;
+bool write_all(FileSystem& fs, const std::vector<std::string>& names, const ProduceEach& produce,
+               std::vector<WriteFailure>* failures) {
   Files files;
-  std::vector<WriteFailure> failures;
   for (std::size_t i = 0; i < names.size(); ++i) {
     files.push_back(std::make_unique<TemporaryFile>(fs, names[i]));
+    std::string err;
     if (!files.back()->created()) {
-      failures.push_back({names[i], reason(errno)});
-    } else if (std::optional<std::string> failure = produce(i, files.back()->fd())) {
-      failures.push_back({names[i], *failure});
+      failures->push_back({names[i], reason(errno)});
+    } else if (!produce(i, files.back()->fd(), &err)) {
+      failures->push_back({names[i], err});
     }
   }
-  if (failures.empty()) {
-    if (std::optional<WriteFailure> failure = put_in_place(fs, files)) {
-      failures.push_back(*failure);
-    }
-  }
-  return failures;
+  if (!failures->empty()) return false;
+  WriteFailure failure;
+  if (put_in_place(fs, files, &failure)) return true;
+  failures->push_back(failure);
+  return false;
 }
 
-std::optional<std::string> only_reason(const std::vector<WriteFailure>& failures) {
-  if (failures.empty()) return std::nullopt;
-  return failures.front().reason;
+// The one file's failure, as a reason.
+bool only_one(bool written, const std::vector<WriteFailure>& failures, std::string* err) {
+  if (!written) *err = failures.front().reason;
+  return written;
 }
 
-// Hands `produce` a sink on `fd`; gives the sink's error, if any.
-std::optional<std::string> write_through_sink(FileSystem& fs, int fd,
-                                              const std::function<void(ByteSink&)>& produce) {
+// Hands `produce` a sink on `fd`; fails with the sink's error, if any.
+bool write_through_sink(FileSystem& fs, int fd, const std::function<void(ByteSink&)>& produce,
+                        std::string* err) {
   FileSink sink(fs, fd);
   produce(sink);
-  if (sink.error() != 0) return reason(sink.error());
-  return std::nullopt;
+  if (sink.error() != 0) return fail(sink.error(), err);
+  return true;
 }
 
 }  // namespace
 
-std::optional<Input> open_input(FileSystem& fs, const char* path) {
-  Input input;
-  input.fd = fs.open(path, O_RDONLY | O_CLOEXEC, 0);
-  if (input.fd < 0) return std::nullopt;
-  if (fs.fstat(input.fd, &input.info) != 0) {
-    fs.close(input.fd);
-    return std::nullopt;
+bool open_input(FileSystem& fs, const char* path, Input* input, std::string* err) {
+  input->fd = fs.open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (input->fd < 0) return fail(errno, err);
+  if (fs.fstat(input->fd, &input->info) != 0) {
+    int error = errno;
+    fs.close(input->fd);
+    return fail(error, err);
   }
-  return input;
+  return true;
 }
 
-std::optional<std::string> read_input(FileSystem& fs, Input& input) {
-  std::string bytes;
+bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* err) {
   std::size_t expected =
       S_ISREG(input.info.st_mode) ? static_cast<std::size_t>(input.info.st_size) : 0;
-  bytes.resize(std::max<std::size_t>(expected + 1, 1 << 16));
+  bytes->resize(std::max<std::size_t>(expected + 1, 1 << 16));
   std::size_t used = 0;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    ssize_t got = fs.read(input.fd, &bytes[used], bytes.size() - used);
+    if (used == bytes->size()) bytes->resize(bytes->size() * 2);
+    ssize_t got = fs.read(input.fd, &(*bytes)[used], bytes->size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       int error = errno;
       fs.close(input.fd);
-      errno = error;
-      return std::nullopt;
+      return fail(error, err);
     }
     if (got == 0) break;
     const char* end = static_cast<const char*>(
-        std::memchr(&bytes[used], kCtrlZ, static_cast<std::size_t>(got)));
+        std::memchr(&(*bytes)[used], kCtrlZ, static_cast<std::size_t>(got)));
     if (end != nullptr) {
-      used = static_cast<std::size_t>(end - bytes.data());
+      used = static_cast<std::size_t>(end - bytes->data());
       break;
     }
     used += static_cast<std::size_t>(got);
   }
   fs.close(input.fd);
-  bytes.resize(used);
-  return bytes;
+  bytes->resize(used);
+  return true;
 }
 
 bool is_same_file(FileSystem& fs, const Input& input, const char* name) {
@@ -173,35 +180,40 @@ bool is_same_file(FileSystem& fs, const Input& input, const char* name) {
          info.st_ino == input.info.st_ino;
 }
 
-std::vector<WriteFailure> write_results(FileSystem& fs, const std::vector<Result>& results) {
+bool write_results(FileSystem& fs, const std::vector<Result>& results,
+                   std::vector<WriteFailure>* failures) {
   std::vector<std::string> names;
   for (const Result& result : results) names.push_back(result.name);
-  return write_all(fs, names, [&](std::size_t i, int fd) {
+  return write_all(fs, names, [&](std::size_t i, int fd, std::string* err) {
     return write_through_sink(fs, fd, [&](ByteSink& sink) {
       TextWriter writer(sink);
       results[i].produce(writer);
-    });
-  });
+    }, err);
+  }, failures);
 }
 
-std::optional<std::string> write_result(
-    FileSystem& fs, const std::string& name,
-    const std::function<void(TextWriter&)>& produce) {
-  return only_reason(write_results(fs, {{name, produce}}));
+bool write_result(FileSystem& fs, const std::string& name,
+                  const std::function<void(TextWriter&)>& produce, std::string* err) {
+  std::vector<WriteFailure> failures;
+  return only_one(write_results(fs, {{name, produce}}, &failures), failures, err);
 }
 
-std::optional<std::string> write_raw_result(
-    FileSystem& fs, const std::string& name,
-    const std::function<void(ByteSink&)>& produce) {
-  return only_reason(write_all(fs, {name}, [&](std::size_t, int fd) {
-    return write_through_sink(fs, fd, produce);
-  }));
+bool write_raw_result(FileSystem& fs, const std::string& name,
+                      const std::function<void(ByteSink&)>& produce, std::string* err) {
+  std::vector<WriteFailure> failures;
+  bool written = write_all(fs, {name}, [&](std::size_t, int fd, std::string* produce_err) {
+    return write_through_sink(fs, fd, produce, produce_err);
+  }, &failures);
+  return only_one(written, failures, err);
 }
 
-std::optional<std::string> write_result_by(
-    FileSystem& fs, const std::string& name,
-    const std::function<std::optional<std::string>(int fd)>& produce) {
-  return only_reason(write_all(fs, {name}, [&](std::size_t, int fd) { return produce(fd); }));
+bool write_result_by(FileSystem& fs, const std::string& name, const ProduceOnFd& produce,
+                     std::string* err) {
+  std::vector<WriteFailure> failures;
+  bool written = write_all(fs, {name}, [&](std::size_t, int fd, std::string* produce_err) {
+    return produce(fd, produce_err);
+  }, &failures);
+  return only_one(written, failures, err);
 }
 
 }  // namespace blocos

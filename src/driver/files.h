@@ -1,14 +1,15 @@
 // Reading the input program, and writing results so that each set of them
-// appears complete and from one run, or not at all.
+// appears complete and from one run, or not at all. Each operation gives
+// whether it succeeded and, when it did not, puts the system's reason in
+// `err`.
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "driver/file_system.h"
-#include "text/text.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 
@@ -18,13 +19,13 @@ struct Input {
   struct stat info {};
 };
 
-// Opens `path` for reading; none if it cannot be opened.
-std::optional<Input> open_input(FileSystem& fs, const char* path);
+// Opens `path` for reading into `input`.
+bool open_input(FileSystem& fs, const char* path, Input* input, std::string* err);
 
 // Reads `input` up to its end or its first Ctrl-Z (byte 26), which ends the
 // program, so an endless input with one in it is read only that far; then
-// closes it. None (and errno) on a read error.
-std::optional<std::string> read_input(FileSystem& fs, Input& input);
+// closes it. The bytes go to `bytes`.
+bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* err);
 
 // Whether `input` is the file that `name` names in the working directory.
 bool is_same_file(FileSystem& fs, const Input& input, const char* name);
@@ -46,25 +47,25 @@ struct WriteFailure {
 // back, so that either every result replaces its previous file or none
 // does. Each keeps the permissions of the file it replaces. A lock on the
 // folder (flock) makes concurrent runs put their sets in place one after
-// another. Gives every failure met while writing, or the one that stopped
-// putting them in place; no temporary file is left either way.
-std::vector<WriteFailure> write_results(FileSystem& fs, const std::vector<Result>& results);
+// another. On failure, `failures` gets every failure met while writing, or
+// the one that stopped putting them in place; no temporary file is left
+// either way.
+bool write_results(FileSystem& fs, const std::vector<Result>& results,
+                   std::vector<WriteFailure>* failures);
 
-// The same for one result. Gives the reason on failure.
-std::optional<std::string> write_result(
-    FileSystem& fs, const std::string& name,
-    const std::function<void(TextWriter&)>& produce);
+// The same for one result.
+bool write_result(FileSystem& fs, const std::string& name,
+                  const std::function<void(TextWriter&)>& produce, std::string* err);
 
 // The same for bytes written as they are.
-std::optional<std::string> write_raw_result(
-    FileSystem& fs, const std::string& name,
-    const std::function<void(ByteSink&)>& produce);
+bool write_raw_result(FileSystem& fs, const std::string& name,
+                      const std::function<void(ByteSink&)>& produce, std::string* err);
 
 // The same for a file that another program writes: `produce` is given the
-// temporary file's open descriptor, never a name, and gives the reason if
-// it failed.
-std::optional<std::string> write_result_by(
-    FileSystem& fs, const std::string& name,
-    const std::function<std::optional<std::string>(int fd)>& produce);
+// temporary file's open descriptor, never a name, and fills `err` when it
+// fails.
+using ProduceOnFd = std::function<bool(int fd, std::string* err)>;
+bool write_result_by(FileSystem& fs, const std::string& name, const ProduceOnFd& produce,
+                     std::string* err);
 
 }  // namespace blocos

@@ -126,8 +126,9 @@ const std::string kText(200000, 'x');
 TEST_F(FilesTest, AResultAppearsWholeAndNothingElseIsLeft) {
   for (bool unnamed : {true, false}) {
     FaultyFileSystem fs(FaultyFileSystem::Fault::kNone, unnamed);
-    EXPECT_EQ(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }),
-              std::nullopt);
+    std::string err;
+    EXPECT_TRUE(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }, &err));
+    EXPECT_EQ(err, "");
     EXPECT_EQ(read_all("result.txt"), kText);
     EXPECT_EQ(folder_names(), std::vector<std::string>{"result.txt"});
   }
@@ -145,9 +146,9 @@ TEST_F(FilesTest, AFailedWriteKeepsThePreviousResultWhole) {
         previous << "previous result\n";
       }
       FaultyFileSystem fs(fault, unnamed);
-      std::optional<std::string> failure =
-          write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); });
-      EXPECT_TRUE(failure.has_value());
+      std::string err;
+      EXPECT_FALSE(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }, &err));
+      EXPECT_NE(err, "");
       EXPECT_EQ(read_all("result.txt"), "previous result\n");
       EXPECT_EQ(folder_names(), std::vector<std::string>{"result.txt"});
     }
@@ -199,6 +200,7 @@ TEST_F(FilesTest, EachFaultEndsTheRunWithStatusOneAndTheMessage) {
   std::ostringstream out, err;
   EXPECT_EQ(run({"program.txt"}, fs, out, err), kFailure);
   EXPECT_EQ(out.str(), "ERRO NA ABERTURA DO ARQUIVO");
+  EXPECT_EQ(err.str(), "blocos: program.txt: Input/output error\n");
   EXPECT_EQ(folder_names(), std::vector<std::string>{"program.txt"});
 }
 
@@ -208,9 +210,11 @@ TEST_F(FilesTest, ASetWhoseSecondCannotBePutInPlaceLeavesNoFirstEither) {
   for (bool unnamed : {true, false}) {
     write_text("second.txt", "previous second\n");
     FaultyFileSystem fs(FaultyFileSystem::Fault::kSecondRename, unnamed);
-    std::vector<WriteFailure> failures =
+    std::vector<WriteFailure> failures;
+    EXPECT_FALSE(
         write_results(fs, {{"first.txt", [](TextWriter& w) { w.write("first\n"); }},
-                           {"second.txt", [](TextWriter& w) { w.write("second\n"); }}});
+                           {"second.txt", [](TextWriter& w) { w.write("second\n"); }}},
+                      &failures));
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].name, "second.txt");
     EXPECT_EQ(failures[0].reason, "Device or resource busy");
@@ -225,9 +229,12 @@ TEST_F(FilesTest, ReadingStopsAtTheFirstCtrlZ) {
   std::string chunk(100000, 'y');
   write_text("program.txt", "x=a+b\n" + chunk + "\x1a" + chunk + "\x1a" + "z\n");
   FaultyFileSystem fs(FaultyFileSystem::Fault::kNone);
-  std::optional<Input> input = open_input(fs, "program.txt");
-  ASSERT_TRUE(input.has_value());
-  EXPECT_EQ(read_input(fs, *input), "x=a+b\n" + chunk);
+  Input input;
+  std::string bytes;
+  std::string err;
+  ASSERT_TRUE(open_input(fs, "program.txt", &input, &err));
+  ASSERT_TRUE(read_input(fs, input, &bytes, &err));
+  EXPECT_EQ(bytes, "x=a+b\n" + chunk);
 }
 
 }  // namespace

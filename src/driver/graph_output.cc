@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <variant>
 
 #include "driver/files.h"
 #include "driver/signal_cleanup.h"
@@ -98,11 +97,16 @@ std::optional<int> wait_until(pid_t child, Clock::time_point deadline) {
   return std::nullopt;
 }
 
-// Starts dot reading the graph from `input` and drawing onto `output`,
-// with the signal mask `mask`. Gives its process, or the reason it did not
-// start.
-std::variant<pid_t, std::string> start_dot(const char* format, int input, int output,
-                                           const sigset_t& mask) {
+// Fails with `reason`.
+bool fail(std::string reason, std::string* err) {
+  *err = std::move(reason);
+  return false;
+}
+
+// Starts dot reading the graph from `input` and drawing onto `output`, as
+// process `child`, with the signal mask `mask`.
+bool start_dot(const char* format, int input, int output, const sigset_t& mask, pid_t* child,
+               std::string* err) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
@@ -113,51 +117,50 @@ std::variant<pid_t, std::string> start_dot(const char* format, int input, int ou
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
   std::string type = std::string("-T") + format;
   char* argv[] = {const_cast<char*>("dot"), type.data(), nullptr};
-  pid_t child = 0;
-  int spawned = posix_spawnp(&child, "dot", &actions, &attributes, argv, environ);
+  int spawned = posix_spawnp(child, "dot", &actions, &attributes, argv, environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned == ENOENT) return std::string(kNotInstalled);
-  if (spawned != 0) return std::string(std::strerror(spawned));
-  return child;
+  if (spawned == ENOENT) return fail(kNotInstalled, err);
+  if (spawned != 0) return fail(std::strerror(spawned), err);
+  return true;
 }
 
 // Runs dot on `dot_text`, drawing onto the open file `output`: dot is
 // given the descriptor, so no name is opened twice, and one planted in
-// between cannot take the picture elsewhere. Gives the reason on failure.
-std::optional<std::string> run_dot(const char* format, int output, const std::string& dot_text,
-                                   const TimeLimit& limit) {
+// between cannot take the picture elsewhere.
+bool run_dot(const char* format, int output, const std::string& dot_text, const TimeLimit& limit,
+             std::string* err) {
   // A socket rather than a pipe, so that a dot that stops reading makes a
   // send fail (MSG_NOSIGNAL) instead of ending the tool with SIGPIPE.
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-    return std::string(std::strerror(errno));
+    return fail(std::strerror(errno), err);
   }
-  std::variant<pid_t, std::string> started;
+  pid_t child = 0;
+  bool started = false;
   std::optional<KilledOnSignal> killed;
   {
     // Signals wait from dot's start until it is held, so that one that
     // ends the run cannot leave dot behind; dot starts with the mask before.
     SignalsHeld held;
-    started = start_dot(format, ends[0], output, held.before());
-    if (auto* child = std::get_if<pid_t>(&started)) killed.emplace(*child);
+    started = start_dot(format, ends[0], output, held.before(), &child, err);
+    if (started) killed.emplace(child);
   }
   close(ends[0]);
-  if (auto* failure = std::get_if<std::string>(&started)) {
+  if (!started) {
     close(ends[1]);
-    return *failure;
+    return false;
   }
-  pid_t child = std::get<pid_t>(started);
   Clock::time_point deadline = Clock::now() + limit.duration;
   bool sent = send_all(ends[1], dot_text, deadline);
   close(ends[1]);
   std::optional<int> status = wait_until(child, deadline);
-  if (!status) return "dot did not finish within " + limit.text + " seconds";
-  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 127) return std::string(kNotInstalled);
+  if (!status) return fail("dot did not finish within " + limit.text + " seconds", err);
+  if (WIFEXITED(*status) && WEXITSTATUS(*status) == 127) return fail(kNotInstalled, err);
   if (!WIFEXITED(*status) || WEXITSTATUS(*status) != 0 || !sent) {
-    return std::string("dot could not draw the graph");
+    return fail("dot could not draw the graph", err);
   }
-  return std::nullopt;
+  return true;
 }
 
 }  // namespace
@@ -169,20 +172,21 @@ std::optional<GraphFormat> graph_format(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> write_graph(FileSystem& fs, const std::string& path,
-                                       GraphFormat format, const std::string& dot_text) {
+bool write_graph(FileSystem& fs, const std::string& path, GraphFormat format,
+                 const std::string& dot_text, std::string* err) {
   if (format == GraphFormat::kDot) {
-    return write_raw_result(fs, path, [&](ByteSink& sink) { sink.write(dot_text); });
+    return write_raw_result(fs, path, [&](ByteSink& sink) { sink.write(dot_text); }, err);
   }
   std::optional<TimeLimit> limit = time_limit();
   if (!limit) {
-    return std::string(kTimeLimitName) + " is not a number of seconds above 0: " +
-           std::getenv(kTimeLimitName);
+    return fail(std::string(kTimeLimitName) + " is not a number of seconds above 0: " +
+                    std::getenv(kTimeLimitName),
+                err);
   }
   const char* type = format == GraphFormat::kSvg ? "svg" : "png";
-  return write_result_by(fs, path, [&](int output) {
-    return run_dot(type, output, dot_text, *limit);
-  });
+  return write_result_by(fs, path, [&](int output, std::string* dot_err) {
+    return run_dot(type, output, dot_text, *limit, dot_err);
+  }, err);
 }
 
 }  // namespace blocos

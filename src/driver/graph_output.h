@@ -16,8 +16,9 @@ std::optional<GraphFormat> graph_format(const std::string& path);
 
 // Writes `dot_text` to `path` in `format`, so that the file appears whole
 // or not at all. A picture's dot is stopped after BLOCOS_DOT_TIMEOUT
-// seconds (60 if unset), which fails the file. Gives the reason on failure.
-std::optional<std::string> write_graph(FileSystem& fs, const std::string& path,
-                                       GraphFormat format, const std::string& dot_text);
+// seconds (60 if unset), which fails the file. Puts the reason in `err` on
+// failure.
+bool write_graph(FileSystem& fs, const std::string& path, GraphFormat format,
+                 const std::string& dot_text, std::string* err);
 
 }  // namespace blocos

@@ -1,4 +1,4 @@
-// The run sequence: read, find leaders, optimize, list, write, view.
+// The run sequence: read, analyse, write each output, view.
 #include <cstdio>
 
 #include "driver/driver.h"
@@ -6,15 +6,19 @@
 #include "driver/graph_output.h"
 #include "driver/options.h"
 #include "driver/viewer.h"
-#include "leaders/leaders.h"
+#include "analysis/analysis.h"
 #include "listing/flow_graph.h"
 #include "listing/listing.h"
-#include "optimizer/optimizer.h"
+#include "listing/otmizador.h"
 
 namespace blocos {
 
 namespace {
 
+// These two go to standard output as they stand, with no line end: the
+// scripts and graders that run the tool compare those exact texts, so
+// neither the words nor the missing line end may change. A reason for the
+// second goes to standard error, after it.
 constexpr const char* kUsageMessage =
     "VOCE ESQUECEU DE DIGITAR O NOME DO ARQUIVO";
 constexpr const char* kOpenMessage = "ERRO NA ABERTURA DO ARQUIVO";
@@ -59,10 +63,89 @@ Environment:
                  60); then it is stopped and the graph is not written.
 )";
 
-// Writes one file; reports a failure on `err`. Gives whether it was written.
-bool report(const std::string& name, std::optional<std::string> failure, std::ostream& err) {
-  if (failure) err << kWriteMessage << name << ": " << *failure << "\n";
-  return !failure;
+// Reports a result that could not be written, with the system's reason.
+void report(const std::string& name, bool written, const std::string& reason,
+            std::ostream& err) {
+  if (!written) err << kWriteMessage << name << ": " << reason << "\n";
+}
+
+// Reports an input that could not be read: the system's reason on standard
+// error, then the message on standard output, whose missing line end would
+// otherwise run the reason into it on a terminal.
+int unreadable(const std::string& path, const std::string& reason, std::ostream& out,
+               std::ostream& err) {
+  err << "blocos: " << path << ": " << reason << "\n";
+  err.flush();
+  out << kOpenMessage;  // as it stands, no line end: callers compare this text
+  return kFailure;
+}
+
+// What a command line that names no program to work on gets: help, the
+// version, or the word that it is wrong. None when there is a program.
+std::optional<int> answer(const Options& options, std::ostream& out, std::ostream& err) {
+  if (options.help && !options.wrong) {
+    out << kHelp;
+    return kSuccess;
+  }
+  if (options.version && !options.wrong) {
+    out << "blocos " << BLOCOS_VERSION << "\n";
+    return kSuccess;
+  }
+  if (options.wrong || options.programs.size() != 1) {
+    out << kUsageMessage;  // as it stands, no line end: callers compare this text
+    return kUsageError;
+  }
+  if (options.graph && !graph_format(*options.graph)) {
+    err << kGraphNameMessage << *options.graph << "\n";
+    return kUsageError;
+  }
+  return std::nullopt;
+}
+
+// Reads the program into `bytes`, unless it cannot be read or is one of the
+// files the run writes. Gives the exit status so far.
+int read_program(FileSystem& fs, const Options& options, std::string* bytes, std::ostream& out,
+                 std::ostream& err) {
+  const std::string& path = options.programs[0];
+  std::string reason;
+  Input arquivo;
+  if (!open_input(fs, path.c_str(), &arquivo, &reason)) return unreadable(path, reason, out, err);
+  std::vector<std::string> outputs = {kListingName, kOptimizedName};
+  if (options.graph) outputs.push_back(*options.graph);
+  for (const std::string& name : outputs) {
+    if (is_same_file(fs, arquivo, name.c_str())) {
+      fs.close(arquivo.fd);
+      err << kSameFileMessage << name << "\n";
+      return kFailure;
+    }
+  }
+  if (!read_input(fs, arquivo, bytes, &reason)) return unreadable(path, reason, out, err);
+  return kSuccess;
+}
+
+// Which of the outputs were written; a failure is reported as it happens.
+struct Written {
+  bool results = false;  // both, as one
+  bool drawn = true;     // or not asked for
+};
+
+Written write_outputs(FileSystem& fs, const Options& options, const Program& programa,
+                      const Analysis& analysis, std::ostream& err) {
+  Written written;
+  std::vector<WriteFailure> failures;
+  written.results = write_results(fs, {
+      {kOptimizedName, [&](TextWriter& saida) { otmizador(programa, analysis, saida); }},
+      {kListingName,
+       [&](TextWriter& saida) { cria_arquivo_bloco_basico(programa, analysis.blocks, saida); }}},
+      &failures);
+  for (const WriteFailure& failure : failures) report(failure.name, false, failure.reason, err);
+  std::string reason;
+  if (options.graph) {
+    written.drawn = write_graph(fs, *options.graph, *graph_format(*options.graph),
+                                flow_graph_dot(analysis), &reason);
+    report(*options.graph, written.drawn, reason, err);
+  }
+  return written;
 }
 
 // Shows the results, the listing first.
@@ -82,66 +165,20 @@ void show(std::ostream& out, std::ostream& err) {
 int run(const std::vector<std::string>& args, FileSystem& fs,
         std::ostream& out, std::ostream& err) {
   Options options = parse_options(args);
-  if (options.help && !options.wrong) {
-    out << kHelp;
-    return kSuccess;
-  }
-  if (options.version && !options.wrong) {
-    out << "blocos " << BLOCOS_VERSION << "\n";
-    return kSuccess;
-  }
-  if (options.wrong || options.programs.size() != 1) {
-    out << kUsageMessage;
-    return kUsageError;
-  }
-  std::optional<GraphFormat> graph_format_wanted;
-  if (options.graph) {
-    graph_format_wanted = graph_format(*options.graph);
-    if (!graph_format_wanted) {
-      err << kGraphNameMessage << *options.graph << "\n";
-      return kUsageError;
-    }
-  }
+  if (std::optional<int> status = answer(options, out, err)) return *status;
 
-  std::optional<Input> arquivo = open_input(fs, options.programs[0].c_str());
-  if (!arquivo) {
-    out << kOpenMessage;
-    return kFailure;
-  }
-  std::vector<std::string> outputs = {kListingName, kOptimizedName};
-  if (options.graph) outputs.push_back(*options.graph);
-  for (const std::string& name : outputs) {
-    if (is_same_file(fs, *arquivo, name.c_str())) {
-      fs.close(arquivo->fd);
-      err << kSameFileMessage << name << "\n";
-      return kFailure;
-    }
-  }
-  std::optional<std::string> bytes = read_input(fs, *arquivo);
-  if (!bytes) {
-    out << kOpenMessage;
-    return kFailure;
-  }
+  std::string bytes;
+  if (int status = read_program(fs, options, &bytes, out, err); status != kSuccess) return status;
+  const Program programa(std::move(bytes));
 
-  const Program programa(std::move(*bytes));
-  const LeaderList raiz = cria_blocos_basicos(programa);
-  std::optional<FlowGraph> graph;
-  if (options.graph) graph.emplace(programa, raiz);
-  std::vector<WriteFailure> failures = write_results(fs, {
-      {kOptimizedName, [&](TextWriter& saida) {
-        optimize(programa, raiz, [&](std::size_t, std::string_view texto) {
-          saida.write(texto);
-          if (graph) graph->add_line(texto);
-        });
-      }},
-      {kListingName, [&](TextWriter& saida) { cria_arquivo_bloco_basico(programa, raiz, saida); }}});
-  for (const WriteFailure& failure : failures) report(failure.name, failure.reason, err);
-  bool drawn = !graph || report(*options.graph,
-                                write_graph(fs, *options.graph, *graph_format_wanted, graph->dot()),
-                                err);
+  AnalysisOptions wanted;
+  wanted.edges = options.graph.has_value();  // the flow graph draws them
+  const Analysis analysis = analyse(programa, wanted);
 
-  if (failures.empty()) show(out, err);
-  return failures.empty() && drawn ? kSuccess : kFailure;
+  Written written = write_outputs(fs, options, programa, analysis, err);
+
+  if (written.results) show(out, err);
+  return written.results && written.drawn ? kSuccess : kFailure;
 }
 
 }  // namespace blocos

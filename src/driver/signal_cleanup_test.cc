@@ -100,11 +100,12 @@ TEST_F(SignalCleanup, ASignalWhileAResultIsWrittenLeavesNoNamedTemporaryFile) {
   std::string result = folder_ + "/result.txt";
   EXPECT_EQ(signal_ending([&] {
               NoUnnamedFiles fs;
+              std::string err;
               write_result(fs, result, [&](TextWriter&) {
                 // The named temporary file is there now; the run is ended.
                 if (names_in(folder_).size() == 1) std::raise(SIGTERM);
                 _exit(1);
-              });
+              }, &err);
             }),
             SIGTERM);
   EXPECT_EQ(names_in(folder_), std::vector<std::string>{});

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "leaders.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 

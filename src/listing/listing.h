@@ -2,12 +2,15 @@
 // front of every block.
 #pragma once
 
-#include "leaders/leaders.h"
-#include "text/text.h"
+#include <vector>
+
+#include "analysis/analysis.h"
+#include "text/program.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 
-void cria_arquivo_bloco_basico(const Program& programa, const LeaderList& raiz,
+void cria_arquivo_bloco_basico(const Program& programa, const std::vector<Block>& blocks,
                                TextWriter& saida);
 
 }  // namespace blocos

@@ -7,6 +7,10 @@
 
 namespace blocos {
 
+BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
+  if (log_ != nullptr) live_.log_ends_to(&ended_);
+}
+
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   Fields fields = fields_of(text);
   if (!fields.assignment) return text;
@@ -36,6 +40,7 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';');
     fields = fields_of(scratch_);
     expression = recorded_expression(fields);
+    if (log_ != nullptr) log_step(position, text, *rewriter, rewrites, found->position);
     if (!first_rewriter) first_rewriter = found->position;
     from = found->position + 1;
   }
@@ -43,7 +48,7 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     scratch_.clear();
     append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';',
                    rewrites);
-    text = arena_.store(scratch_);
+    text = texts_->store(scratch_);
     fields = fields_of(text);
   }
   // A rewrite keeps the text up to the first "=", and with it the target,
@@ -53,9 +58,12 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
                                                       : std::nullopt;
   if (!first_rewriter || fields.target == target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
+    log_ends(position, fields.target);
   } else {
     end_records(target, *first_rewriter);
+    log_ends(position, target);
     if (holder) live_.end_made_from(*holder, *first_rewriter);
+    log_ends(position, fields.target);
   }
   if (std::optional<se> recorded = recorded_expression(fields)) {
     record(expression_of(*recorded), holder, position);
@@ -99,10 +107,27 @@ void BlockPass::record(const Expression& expression, std::optional<std::uint32_t
   live_.record(expression.key, holder_id, names, position);
 }
 
+void BlockPass::log_step(std::size_t position, std::string_view line, const se& rewriter,
+                         std::size_t steps, std::size_t reused) {
+  step_.clear();
+  append_rewrite(step_, line, rewriter.operador, rewriter.operando2.back() == ';', steps);
+  std::string_view after = texts_->store(step_);
+  log_->rewrote(position, steps == 1 ? line : last_step_, after, rewriter.operador, reused);
+  last_step_ = after;
+}
+
+void BlockPass::log_ends(std::size_t position, std::optional<std::string_view> variable) {
+  if (ended_.empty()) return;
+  for (const LiveExpressions::Ended& end : ended_) {
+    log_->ended(position, end.position, *variable, end.holder);
+  }
+  ended_.clear();
+}
+
 void BlockPass::end_block() {
   names_.clear();
   live_.clear();
-  arena_.reset();
+  own_texts_.reset();
 }
 
 }  // namespace blocos

@@ -2,7 +2,7 @@
 #include "line_fields.h"
 
 #include "leaders/leaders.h"
-#include "text/text.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 

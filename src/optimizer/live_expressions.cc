@@ -106,6 +106,7 @@ void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
   while (list != nullptr && list->head != kNone) {
     std::uint32_t record = list->head / 3;
     if (records_[record].position >= before) return;
+    log_end(record, list->head);
     end(record);
   }
 }
@@ -115,8 +116,15 @@ void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
   while (list != nullptr && list->tail != kNone) {
     std::uint32_t record = list->tail / 3;
     if (records_[record].position < from) return;
+    log_end(record, list->tail);
     end(record);
   }
+}
+
+void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
+  if (ended_ == nullptr) return;
+  // names[2], the holder, has entry 2 of its record.
+  ended_->push_back(Ended{records_[record].position, link % 3 == 2});
 }
 
 void LiveExpressions::end(std::uint32_t id) {

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "optimizer/optimizer.h"
+#include "optimizer/expression.h"
 #include "text/chunked_vector.h"
 #include "text/text_hash.h"
 #include "text/text_ids.h"
@@ -82,6 +82,15 @@ class LiveExpressions {
   // Forgets every record: the block is over.
   void clear();
 
+  // A record that end_made_before or end_made_from ended: the position it
+  // was made at, and whether the name was its holder (else an operand's).
+  struct Ended {
+    std::size_t position;
+    bool holder;
+  };
+  // From now on, adds every record ended by a name to `log`, in order.
+  void log_ends_to(std::vector<Ended>* log) { ended_ = log; }
+
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
@@ -115,6 +124,7 @@ class LiveExpressions {
   bool heads_its_list(std::uint32_t record) const;
 
   void end(std::uint32_t record);
+  void log_end(std::uint32_t record, std::uint32_t link);
   Link& link(std::uint32_t id) { return records_[id / 3].links[id % 3]; }
   void unlink(std::uint32_t link);
   void add_link(std::uint32_t name, std::uint32_t link);
@@ -128,6 +138,7 @@ class LiveExpressions {
   std::vector<std::uint32_t> key_slots_;
   std::size_t key_count_ = 0;
   ChunkedVector<Ends> by_name_;  // by name number
+  std::vector<Ended>* ended_ = nullptr;
 };
 
 }  // namespace blocos

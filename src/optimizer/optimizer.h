@@ -1,48 +1,26 @@
-// The optimizer: cuts the program into its basic blocks, removes repeated
-// expressions inside each block, and writes the optimized program.
+// The optimizer: cuts the program into its basic blocks and removes repeated
+// expressions inside each block.
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <optional>
 #include <string_view>
 
 #include "leaders/leaders.h"
-#include "optimizer/line_fields.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
-
-// The recorded expression of one line (`subexpressao`). Its texts view the
-// recording line's text, which no later step changes.
-struct se {
-  std::string_view operador;   // the variable that holds the value
-  std::string_view operando1;
-  std::string_view operando2;
-  char operacao;
-};
-
-// The expression a line records, if any: an assignment that is not a jump,
-// with an operator and every field, whose target is not one of its operands.
-std::optional<se> recorded_expression(const Fields& fields);
-std::optional<se> recorded_expression(std::string_view line);  // by the rules
-
-// Whether `line` computes the expression `expression` records: same
-// operator, same operand texts. Jumps never do.
-bool computes(std::string_view line, const se& expression);
-
-// Whether a line that assigns `target` ends `expression`.
-bool ends_expression(std::string_view target, const se& expression);
 
 // Receives each line of the optimized program, in order, with its number;
 // the text is valid only during the call.
 using LineVisitor = std::function<void(std::size_t linha, std::string_view texto)>;
 
-// Cuts the program into blocks at the leaders' line numbers and optimizes
-// each block, giving every line to `visit` once its text is final.
-void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit);
+class BlockPass;
 
-// Writes the whole optimized program.
-void otmizador(const Program& programa, const LeaderList& raiz,
-               TextWriter& saida);
+// Cuts the program into blocks at the leaders' line numbers and optimizes
+// each block with `parser` (the per-block pass, not a syntax parser), giving
+// every line to `visit` once its text is final.
+void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
+              const LineVisitor& visit);
 
 }  // namespace blocos
