@@ -1,9 +1,10 @@
-# The front door: `make run`, `make test`, `make bench` and `make fuzz`.
+# The front door: `make run`, `make test`, `make bench`, `make fuzz`,
+# `make web` and `make web-test`.
 FILE ?= examples/three_blocks.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test bench fuzz clean
+.PHONY: all build run test bench fuzz web web-test clean
 
 all: build
 
@@ -24,6 +25,12 @@ bench:
 
 fuzz:
 	@scripts/fuzz.sh -max_total_time=$(FUZZ_SECONDS)
+
+web:
+	@scripts/web.sh build
+
+web-test:
+	@scripts/web.sh test
 
 clean:
 	rm -rf build

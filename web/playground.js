@@ -2,12 +2,17 @@
 // them after each edit, and shows the listing, the optimized program, the
 // reasons and the flow graph. Hooks the tests read: body[data-ready],
 // body[data-updates], #source, #listing, #optimized (one span per line,
-// class "rewritten" on rewritten lines) and #graph.
+// class "rewritten" on rewritten lines), #graph, and body[data-graph], the
+// number of the update whose graph #graph shows (or says it skipped).
 'use strict';
 
 // Past this many lines a pane shows only the first ones: building the page
 // for more would stall typing, and the downloads hold the whole files.
 const PANE_LINE_LIMIT = 20000;
+// Panes hold their lines in chunks of this many: a keystroke rebuilds only
+// the chunks it changed, and the browser lays out only the chunks in view.
+const CHUNK_LINES = 200;
+const LINE_HEIGHT_PX = 17.55;
 // Past this many bytes the program is left out of the link.
 const LINK_BYTE_LIMIT = 32768;
 const LINK_PREFIX = '#program=';
@@ -22,7 +27,7 @@ const page = {
 };
 const state = {
   bytes: new Uint8Array(), encoding: 'utf-8', module: null, result: null, rewrites: new Map(),
-  updates: 0, timer: 0, selected: 0, graphNodes: new Map(), graphSvg: '', linkHash: '',
+  chunks: new Map(), updates: 0, timer: 0, selected: 0, graphNodes: new Map(), graphSvg: '', linkHash: '',
   drawer: new GraphDrawer(),
 };
 
@@ -71,7 +76,7 @@ function update() {
   state.result = result;
   state.rewrites = rewritesByLine(result.rewrites);
   const shown = Math.max(showListing(result), showOptimized(result));
-  showReasons(state.selected);
+  select(state.selected);
   page.notes.textContent = [cutNote(shown), keepInLink()].filter(Boolean).join(' ');
   page.status.textContent = say('status', {
     lines: result.lineCount, blocks: result.blocks.length,
@@ -126,7 +131,7 @@ function showListing(result) {
       parts.push(text);
     }
   }
-  page.listing.innerHTML = parts.join('');
+  showChunks(page.listing, parts);
   return lines.length;
 }
 
@@ -138,8 +143,32 @@ function showOptimized(result) {
     const mark = state.rewrites.has(line) ? ' class="rewritten"' : '';
     parts.push(`<span data-line="${line}"${mark}>${escapeHtml(lines[i])}</span>`);
   }
-  page.optimized.innerHTML = parts.join('');
+  showChunks(page.optimized, parts);
   return lines.length;
+}
+
+// Puts `parts`, the HTML of each line, in `pane`, rebuilding only the
+// chunks whose HTML changed since the last time.
+function showChunks(pane, parts) {
+  const shown = state.chunks.get(pane) || [];
+  const chunks = [];
+  for (let first = 0; first < parts.length; first += CHUNK_LINES) {
+    const lines = parts.slice(first, first + CHUNK_LINES);
+    const html = lines.join('');
+    const index = chunks.length;
+    chunks.push(html);
+    if (shown[index] === html) continue;
+    let chunk = pane.children[index];
+    if (!chunk) {
+      chunk = document.createElement('div');
+      chunk.className = 'chunk';
+      pane.appendChild(chunk);
+    }
+    chunk.style.containIntrinsicSize = `auto ${Math.ceil(lines.length * LINE_HEIGHT_PX)}px`;
+    chunk.innerHTML = html;
+  }
+  while (pane.children.length > chunks.length) pane.lastElementChild.remove();
+  state.chunks.set(pane, chunks);
 }
 
 // ---- The reasons ----
@@ -247,14 +276,17 @@ function onPaneClick(event) {
 // ---- The graph ----
 
 function drawGraph(result) {
+  const drawnFor = document.body.dataset.updates;
   if (result.blocks.length > GRAPH_BLOCK_LIMIT) {
     state.graphNodes = new Map();
     state.graphSvg = '';
     page.graph.replaceChildren();
     page.graphNote.textContent = say('graphSkipped', { blocks: result.blocks.length, limit: GRAPH_BLOCK_LIMIT });
+    document.body.dataset.graph = drawnFor;
     return;
   }
   state.drawer.draw(asText(result.dot), (svg, error) => {
+    document.body.dataset.graph = drawnFor;
     if (error) {
       page.graphNote.textContent = say('graphFailed', { error: error.message });
       return;

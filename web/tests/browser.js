@@ -55,10 +55,13 @@ async function openPage(browser, url, options = {}) {
   return { context, page, requests, errors };
 }
 
-// Sets the editor's text and waits for the update it starts.
+// Pastes `text` over the editor's and waits for the update it starts.
 async function typeProgram(page, text) {
   const before = Number(await page.getAttribute('body', 'data-updates'));
-  await page.fill('#source', text);
+  await page.$eval('#source', (source, pasted) => {
+    source.value = pasted;
+    source.dispatchEvent(new InputEvent('input', { bubbles: true, inputType: 'insertFromPaste' }));
+  }, text);
   await page.waitForFunction((n) => Number(document.body.dataset.updates) > n, before);
 }
 
