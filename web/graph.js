@@ -101,6 +101,12 @@ class GraphDrawer {
 // Puts the drawing in `holder`; gives each block's node by its number.
 function showGraph(holder, svgText) {
   const svg = new DOMParser().parseFromString(svgText, 'image/svg+xml').documentElement;
+  // Graphviz sizes the drawing in points; shown a point to a pixel, a
+  // graph of a few blocks fits beside the other panes.
+  for (const side of ['width', 'height']) {
+    const size = parseFloat(svg.getAttribute(side));
+    if (size) svg.setAttribute(side, `${size}px`);
+  }
   holder.replaceChildren(document.importNode(svg, true));
   const nodes = new Map();
   for (const node of holder.querySelectorAll('g.node')) {

@@ -203,7 +203,7 @@ test('the page opened as a file loads and works', async () => {
 });
 
 test('a picture of the page for the README', async () => {
-  const { page, context } = await openPage(browser, server.url, { viewport: { width: 1100, height: 720 } });
+  const { page, context } = await openPage(browser, server.url, { viewport: { width: 1100, height: 860 } });
   await graphTitles(page);
   await page.click('#optimized [data-line="6"]');
   const file = process.env.BLOCOS_SCREENSHOT || path.join(site, '..', 'playground.png');
