@@ -5,7 +5,6 @@
 // the tool's own reading and writing, so that only the passes differ.
 #include <functional>
 #include <iostream>
-#include <optional>
 #include <string>
 
 #include "driver/driver.h"
@@ -17,9 +16,10 @@ namespace {
 
 bool write_or_report(blocos::FileSystem& fs, const char* name,
                      const std::function<void(blocos::TextWriter&)>& produce) {
-  std::optional<std::string> failure = blocos::write_result(fs, name, produce);
-  if (failure) std::cerr << "cannot write " << name << ": " << *failure << "\n";
-  return !failure;
+  std::string err;
+  if (blocos::write_result(fs, name, produce, &err)) return true;
+  std::cerr << "cannot write " << name << ": " << err << "\n";
+  return false;
 }
 
 }  // namespace
@@ -30,20 +30,22 @@ int main(int argc, char** argv) {
     return 2;
   }
   blocos::PosixFileSystem fs;
-  std::optional<blocos::Input> input = blocos::open_input(fs, argv[1]);
-  std::optional<std::string> bytes;
-  if (input) bytes = blocos::read_input(fs, *input);
-  if (!bytes) {
-    std::cerr << "cannot read " << argv[1] << "\n";
+  blocos::Input input;
+  std::string bytes;
+  std::string err;
+  if (!blocos::open_input(fs, argv[1], &input, &err) ||
+      !blocos::read_input(fs, input, &bytes, &err)) {
+    std::cerr << "cannot read " << argv[1] << ": " << err << "\n";
     return 1;
   }
-  const blocos::Program programa(std::move(*bytes));
+  const blocos::Program programa(std::move(bytes));
   const blocos::LeaderList raiz = blocos::oracle::cria_blocos_basicos(programa);
   bool optimized = write_or_report(fs, blocos::kOptimizedName, [&](blocos::TextWriter& saida) {
     saida.write(blocos::oracle::optimized_text(programa, raiz));
   });
   bool listed = write_or_report(fs, blocos::kListingName, [&](blocos::TextWriter& saida) {
-    blocos::cria_arquivo_bloco_basico(programa, raiz, saida);
+    blocos::cria_arquivo_bloco_basico(programa, blocos::blocks_of(raiz, programa.line_count()),
+                                      saida);
   });
   return optimized && listed ? 0 : 1;
 }

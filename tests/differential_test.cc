@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "leaders/leaders.h"
+#include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
 #include "oracle.h"
 #include "program_generator.h"
@@ -26,7 +27,8 @@ Leaders contents(const blocos::LeaderList& raiz) {
 
 std::string optimized(const blocos::Program& program, const blocos::LeaderList& raiz) {
   std::string out;
-  blocos::optimize(program, raiz, [&](std::size_t, std::string_view text) { out += text; });
+  blocos::BlockPass parser;
+  blocos::optimize(program, raiz, parser, [&](std::size_t, std::string_view text) { out += text; });
   return out;
 }
 

@@ -15,16 +15,17 @@
 #include <vector>
 
 #include "leaders/leaders.h"
+#include "optimizer/text_arena.h"
 #include "text/text.h"
 
 namespace blocos {
 
-// Why a line leads a block. For the jump at line `jump_line` to `label`:
+// Why a line leads a block (CauseKind, in leaders.h). For the jump at line
+// `jump_line` to `label`:
 //   goto L1        <- jump_line
 //   x=1            <- kAfterJump
 //   y=2 L1         <- kJumpTarget (the first other line that contains "L1")
 //   L1: z=3        <- kLabelLine (the line that carries the label L1)
-enum class CauseKind : std::uint8_t { kAfterJump, kJumpTarget, kLabelLine };
 
 struct LeaderCause {
   CauseKind kind;
@@ -81,29 +82,53 @@ struct ExpressionEnd {
   EndRole role;
 };
 
+// The leaders, the blocks and the optimized texts are always there. What
+// only some outputs read is kept when they ask for it: on the largest
+// programs it would take as much memory again as the program itself.
 struct AnalysisOptions {
-  // Keep rewrites and ends (what only the explanations read). The blocks,
-  // edges and optimized texts are always there.
+  // Keep the causes, the edges, the rewrites and the ends (what the
+  // explanations read).
   bool reasons = false;
+  // Keep the edges (what the flow graph reads).
+  bool edges = false;
 };
 
 struct Analysis {
   std::size_t line_count = 0;
   LeaderList leaders;  // the leader list, `raiz`, in line order
+  std::vector<Block> blocks;  // in order; never empty
+  // When `reasons`:
   std::vector<Leader> leader_causes;  // one for each leader, in line order
   std::vector<LeaderCause> causes;
-  std::vector<Block> blocks;       // in order; never empty
-  std::vector<Edge> edges;         // by `from`, then in the order found
-  std::vector<Rewrite> rewrites;   // by line, then step (when `reasons`)
-  std::vector<ExpressionEnd> ends; // in the order they happened (when `reasons`)
+  // When `reasons` or `edges`: by `from`, then in the order found.
+  std::vector<Edge> edges;
+  // When `reasons`:
+  std::vector<Rewrite> rewrites;    // by line, then step
+  std::vector<ExpressionEnd> ends;  // in the order they happened
 
   // The optimized text of line `line` (1-based), line feed included.
   std::string_view optimized_line(std::size_t line) const;
 
-  // The implementation may add private storage below (the rewritten
-  // texts); the fields above are what the outputs read.
+  // The lines whose optimized text is not the program's, in line order:
+  // between them the optimized program is the program's text as it stands.
+  struct RewrittenLine {
+    std::uint32_t line;
+    std::string_view text;  // line feed included
+  };
+  const std::vector<RewrittenLine>& rewritten_lines() const { return rewritten_; }
+
+ private:
+  friend class AnalysisBuilder;
+
+  // What the texts above view: the program, and the rewritten texts.
+  const Program* program_ = nullptr;
+  std::vector<RewrittenLine> rewritten_;
+  TextArena texts_;
 };
 
 Analysis analyse(const Program& program, const AnalysisOptions& options = {});
+
+// The blocks that the leaders `raiz` cut a program of `line_count` lines into.
+std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count);
 
 }  // namespace blocos

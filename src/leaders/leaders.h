@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -44,17 +45,42 @@ std::optional<std::size_t> label_position(std::string_view line,
 // The label as the line that carries it writes it: one trailing ";" less.
 std::string_view label_name(std::string_view label);
 
+// Why a line leads a block; see the analysis for a program that shows each.
+enum class CauseKind : std::uint8_t { kAfterJump, kJumpTarget, kLabelLine };
+
+// A jump, and where it goes: the line that carries its label, else the first
+// other line that contains the label; 0 when there is neither.
+struct JumpTarget {
+  std::size_t linha;        // the jump's line
+  std::size_t target;
+  std::string_view label;   // as the jump names it; empty when it names none
+};
+
+// One time a rule made line `line` a leader, for jump number `jump`.
+struct LeaderMark {
+  std::uint32_t line;
+  std::uint32_t jump;  // in LeaderDetection::jumps
+  CauseKind kind;
+};
+
+// What leader detection finds. The jumps and the marks are kept only when
+// asked for, since only the flow graph and the explanations read them.
+struct LeaderDetection {
+  LeaderList raiz;
+  std::vector<JumpTarget> jumps;  // in line order
+  std::vector<LeaderMark> marks;  // in the order the rules made them
+};
+struct DetectionWants {
+  bool jumps = false;
+  bool marks = false;  // implies jumps
+};
+
 // Finds every leader of the program: the line after each jump, the first
 // other line that contains the jump's label, and the first line that carries
 // that label as its own. Reads the program twice, whatever its jumps.
-LeaderList cria_blocos_basicos(const Program& programa);
+LeaderDetection detect_leaders(const Program& programa, const DetectionWants& wants);
 
-// Where a jump goes: the line that carries its label, else the first other
-// line that contains the label; 0 when there is neither.
-struct JumpTarget {
-  std::size_t linha;   // the jump's line
-  std::size_t target;
-};
-std::vector<JumpTarget> find_jump_targets(const Program& programa);
+// The leaders alone.
+LeaderList cria_blocos_basicos(const Program& programa);
 
 }  // namespace blocos

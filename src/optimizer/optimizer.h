@@ -1,5 +1,5 @@
-// The optimizer: cuts the program into its basic blocks, removes repeated
-// expressions inside each block, and writes the optimized program.
+// The optimizer: cuts the program into its basic blocks and removes repeated
+// expressions inside each block.
 #pragma once
 
 #include <functional>
@@ -37,12 +37,12 @@ bool ends_expression(std::string_view target, const se& expression);
 // the text is valid only during the call.
 using LineVisitor = std::function<void(std::size_t linha, std::string_view texto)>;
 
-// Cuts the program into blocks at the leaders' line numbers and optimizes
-// each block, giving every line to `visit` once its text is final.
-void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit);
+class BlockPass;
 
-// Writes the whole optimized program.
-void otmizador(const Program& programa, const LeaderList& raiz,
-               TextWriter& saida);
+// Cuts the program into blocks at the leaders' line numbers and optimizes
+// each block with `parser`, giving every line to `visit` once its text is
+// final.
+void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
+              const LineVisitor& visit);
 
 }  // namespace blocos

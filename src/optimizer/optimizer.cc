@@ -1,12 +1,12 @@
-// Block splitting and the optimized program's output.
+// Block splitting: the pass starts afresh at each leader's line.
 #include "optimizer.h"
 
 #include "optimizer/cse_pass.h"
 
 namespace blocos {
 
-void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit) {
-  BlockPass parser;
+void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
+              const LineVisitor& visit) {
   auto nobb = raiz.leaders().begin();
   for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
     if (nobb != raiz.leaders().end() && nobb->linha == linha) {
@@ -15,10 +15,6 @@ void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor
     }
     visit(linha, parser.line(programa.line(linha), linha));
   }
-}
-
-void otmizador(const Program& programa, const LeaderList& raiz, TextWriter& saida) {
-  optimize(programa, raiz, [&](std::size_t, std::string_view texto) { saida.write(texto); });
 }
 
 }  // namespace blocos
