@@ -26,7 +26,7 @@ const page = {
   status: byId('status'), notes: byId('notes'), examples: byId('examples'), file: byId('file'),
 };
 const state = {
-  bytes: new Uint8Array(), encoding: 'utf-8', module: null, result: null, rewrites: new Map(),
+  bytes: new Uint8Array(), encoding: 'utf-8', module: null, result: null,
   chunks: new Map(), updates: 0, timer: 0, selected: 0, graphNodes: new Map(), graphSvg: '', linkHash: '',
   drawer: new GraphDrawer(),
 };
@@ -68,39 +68,45 @@ function update() {
   const started = performance.now();
   let result;
   try {
-    result = state.module.runPasses(state.bytes);
+    result = runPasses(state.module, state.bytes);
   } catch (failure) {
     reloadModule(failure);
     return;
   }
+  if (state.result) state.result.run.delete();
   state.result = result;
-  state.rewrites = rewritesByLine(result.rewrites);
   const shown = Math.max(showListing(result), showOptimized(result));
   select(state.selected);
   page.notes.textContent = [cutNote(shown), keepInLink()].filter(Boolean).join(' ');
   page.status.textContent = say('status', {
     lines: result.lineCount, blocks: result.blocks.length,
-    rewrites: state.rewrites.size, ms: Math.round(performance.now() - started),
+    rewrites: result.rewritten.size, ms: Math.round(performance.now() - started),
   });
   state.updates += 1;
   document.body.dataset.updates = String(state.updates);
   drawGraph(result);
 }
 
-// A module that ran out of memory has aborted for good: a new one is made.
-function reloadModule(failure) {
-  state.module = null;
-  page.status.textContent = `${say('outOfMemory')} (${failure.message || failure})`;
-  createBlocosModule().then((module) => { state.module = module; }, showModuleFailure);
+// The files, the graph and the marks of one run of the passes; the reasons
+// are asked of `run` when a line is picked.
+function runPasses(module, bytes) {
+  const run = new module.Run(bytes);
+  const pairs = run.blocks();
+  const blocks = [];
+  for (let i = 0; i < pairs.length; i += 2) blocks.push({ first: pairs[i], last: pairs[i + 1] });
+  return {
+    run, blocks, lineCount: run.lineCount(), listing: run.listing(), optimized: run.optimized(),
+    dot: run.dot(), rewritten: new Set(run.rewrittenLines()),
+  };
 }
 
-function rewritesByLine(rewrites) {
-  const byLine = new Map();
-  for (const rewrite of rewrites) {
-    if (!byLine.has(rewrite.line)) byLine.set(rewrite.line, []);
-    byLine.get(rewrite.line).push(rewrite);
-  }
-  return byLine;
+// A module that ran out of memory has aborted for good, with every run it
+// held: a new one is made.
+function reloadModule(failure) {
+  state.module = null;
+  state.result = null;
+  page.status.textContent = `${say('outOfMemory')} (${failure.message || failure})`;
+  createBlocosModule().then((module) => { state.module = module; }, showModuleFailure);
 }
 
 // ---- The panes ----
@@ -140,7 +146,7 @@ function showOptimized(result) {
   const parts = [];
   for (let i = 0; i < lines.length && i < PANE_LINE_LIMIT; i++) {
     const line = i + 1;
-    const mark = state.rewrites.has(line) ? ' class="rewritten"' : '';
+    const mark = result.rewritten.has(line) ? ' class="rewritten"' : '';
     parts.push(`<span data-line="${line}"${mark}>${escapeHtml(lines[i])}</span>`);
   }
   showChunks(page.optimized, parts);
@@ -186,22 +192,21 @@ function blockOf(line) {
 }
 
 function causeText(cause) {
-  const label = cause.label ? code(cause.label) : '';
-  return say(cause.kind, { jump: cause.jumpLine, label });
+  return say(cause.kind, { jump: cause.jumpLine, label: code(asText(cause.label)) });
 }
 
 // Why block `number` starts where it does, as HTML.
 function blockStartHtml(number) {
   const block = state.result.blocks[number - 1];
   if (number === 1) return `<p>${say('firstBlock')}</p>`;
-  const causes = block.causes.map((cause) => `<li>${causeText(cause)}</li>`).join('');
+  const causes = state.result.run.causes(number).map((cause) => `<li>${causeText(cause)}</li>`).join('');
   const empty = number === 2 && state.result.blocks[0].last === 0 ? `<p>${say('emptyBlock', { block: 1 })}</p>` : '';
   return `${empty}<p>${say('blockStarts', { block: number, line: block.first })}</p><ul>${causes}</ul>`;
 }
 
 function plain(html) {
   const holder = document.createElement('div');
-  holder.innerHTML = html;
+  holder.innerHTML = html.replace(/<(p|li)>/g, ' $&');
   return holder.textContent.replace(/\s+/g, ' ').trim();
 }
 
@@ -209,16 +214,25 @@ function blockStartText(number) {
   return plain(blockStartHtml(number));
 }
 
-function rewriteHtml(steps) {
-  return steps.map((step) => {
-    const changed = say('rewritten', { line: step.line, before: code(asText(step.before)), after: code(asText(step.after)) });
-    const reused = step.holder ? ` ${say('reused', { reuses: step.reusesLine, holder: code(step.holder) })}` : '';
-    return `<p>${changed}${reused}</p>`;
+// What line `line`'s rewrite reused, step by step, as HTML.
+function rewriteHtml(line) {
+  return state.result.run.rewrites(line).map((step) => {
+    const changed = say('rewritten', { line, before: code(asText(step.before)), after: code(asText(step.after)) });
+    const reused = say('reused', { reuses: step.reusesLine, holder: code(asText(step.holder)) });
+    return `<p>${changed} ${reused}</p>`;
   }).join('');
 }
 
-function rewriteText(steps) {
-  return plain(rewriteHtml(steps));
+function rewriteText(line) {
+  return plain(rewriteHtml(line));
+}
+
+// The recorded expressions that line `line`'s assignment ended, as HTML.
+function endsHtml(line) {
+  return state.result.run.ends(line).map((end) => {
+    const values = { recorded: end.recordedLine, variable: code(asText(end.variable)) };
+    return `<p>${say(end.role === 'holder' ? 'endsHolder' : 'endsOperand', values)}</p>`;
+  }).join('');
 }
 
 function showReasons(line) {
@@ -228,10 +242,10 @@ function showReasons(line) {
   }
   const number = blockOf(line);
   const block = state.result.blocks[number - 1];
-  const steps = state.rewrites.get(line);
+  const rewrite = state.result.rewritten.has(line) ? rewriteHtml(line) : `<p>${say('notRewritten', { line })}</p>`;
   page.reasons.innerHTML =
     `<p>${say('lineInBlock', { line, block: number, first: block.first, last: block.last })}</p>` +
-    blockStartHtml(number) + (steps ? rewriteHtml(steps) : `<p>${say('notRewritten', { line })}</p>`);
+    blockStartHtml(number) + rewrite + endsHtml(line);
 }
 
 // ---- Selecting a line ----
@@ -263,7 +277,7 @@ function onPaneHover(event) {
   const span = event.target.closest('[data-line], [data-block]');
   if (!span || span.title) return;
   if (span.dataset.block) span.title = blockStartText(Number(span.dataset.block));
-  else if (span.classList.contains('rewritten')) span.title = rewriteText(state.rewrites.get(Number(span.dataset.line)));
+  else if (span.classList.contains('rewritten')) span.title = rewriteText(Number(span.dataset.line));
 }
 
 function onPaneClick(event) {

@@ -141,16 +141,29 @@ test('the link holds the program, and opening it shows the same results', async 
   await context.close();
 });
 
-test('selecting a line marks its block in the graph and says why', async () => {
+test('selecting a line, in a pane or in the editor, marks its block in the graph and says why', async () => {
   const { page, context } = await openPage(browser, server.url);
   await typeProgram(page, 'i=0\nL1: t1=i*4\nt3=i*4\nif i < 9 goto L1\nt5=i*4\n');
   await graphTitles(page);
   await page.click('#optimized [data-line="3"]');
   assert.deepStrictEqual(await page.$$eval('#graph g.node.selected > title', (t) => t.map((x) => x.textContent)), ['b2']);
   assert.match(await page.textContent('#reasons'), /Line 3 is in block 2 \(lines 2–4\)/);
-  assert.match(await page.textContent('#reasons'), /t3=i\*4 became t3= t1/);
+  const reasons = await page.textContent('#reasons');
+  assert.match(reasons, /t3=i\*4 became t3= t1\. It reuses the expression that line 2 stored in t1/);
+  assert.match(reasons, /Block 2 starts at line 2:.*first other line that contains L1, the label line 4 jumps to.*carries the label L1/);
   await page.click('#listing [data-line="5"]');
   assert.deepStrictEqual(await page.$$eval('#graph g.node.selected > title', (t) => t.map((x) => x.textContent)), ['b3']);
+  assert.match(await page.textContent('#reasons'), /Line 5 stays as it is/);
+  await page.hover('#listing [data-block="3"]');
+  assert.match(await page.getAttribute('#listing [data-block="3"]', 'title'), /Block 3 starts at line 5: it comes right after the jump at line 4/);
+  await page.hover('#optimized .rewritten');
+  assert.match(await page.getAttribute('#optimized .rewritten', 'title'), /Line 3 was rewritten/);
+  await page.click('#source');
+  await page.keyboard.press('Control+Home');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('ArrowDown');
+  assert.match(await page.textContent('#reasons'), /Line 4 is in block 2/);
   await context.close();
 });
 
