@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "analysis/analysis.h"
 #include "listing/flow_graph.h"
@@ -41,6 +42,17 @@ const char* cause_name(CauseKind kind) {
     case CauseKind::kLabelLine: return "labelLine";
   }
   return "";
+}
+
+// The entries of `entries` that belong to line `line`, each made into a
+// JavaScript object by `make`.
+template <typename Entry, typename Make>
+val at_line(const std::vector<Entry>& entries, std::uint32_t line, Make make) {
+  val list = val::array();
+  for (const Entry& entry : entries) {
+    if (entry.line == line) list.call<void>("push", make(entry));
+  }
+  return list;
 }
 
 template <typename Render>
@@ -108,32 +120,25 @@ class Run {
 
   // The steps by which line `line` was rewritten, in order.
   val rewrites(std::uint32_t line) const {
-    val list = val::array();
-    for (const Rewrite& rewrite : analysis_.rewrites) {
-      if (rewrite.line != line) continue;
+    return at_line(analysis_.rewrites, line, [](const Rewrite& rewrite) {
       val item = val::object();
-      item.set("line", rewrite.line);
       item.set("before", byte_array(rewrite.before));
       item.set("after", byte_array(rewrite.after));
       item.set("holder", byte_array(rewrite.holder));
       item.set("reusesLine", rewrite.reuses_line);
-      list.call<void>("push", item);
-    }
-    return list;
+      return item;
+    });
   }
 
   // The recorded expressions that line `line` ended by its assignment.
   val ends(std::uint32_t line) const {
-    val list = val::array();
-    for (const ExpressionEnd& end : analysis_.ends) {
-      if (end.line != line) continue;
+    return at_line(analysis_.ends, line, [](const ExpressionEnd& end) {
       val item = val::object();
       item.set("recordedLine", end.recorded_line);
       item.set("variable", byte_array(end.variable));
       item.set("role", end.role == EndRole::kHolder ? "holder" : "operand");
-      list.call<void>("push", item);
-    }
-    return list;
+      return item;
+    });
   }
 
  private:

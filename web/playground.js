@@ -381,8 +381,13 @@ function showModuleFailure(failure) {
 
 function listen() {
   page.source.addEventListener('input', onEdit);
+  // An edit's own update shows the reasons again; a move to another line
+  // shows that line's.
   for (const kind of ['click', 'keyup', 'select']) {
-    page.source.addEventListener(kind, () => select(caretLine()));
+    page.source.addEventListener(kind, () => {
+      const line = caretLine();
+      if (line !== state.selected) select(line);
+    });
   }
   for (const pane of [page.listing, page.optimized]) {
     pane.addEventListener('click', onPaneClick);

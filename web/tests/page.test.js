@@ -167,6 +167,23 @@ test('selecting a line, in a pane or in the editor, marks its block in the graph
   await context.close();
 });
 
+test('a module that aborts is made again, and the next edit is shown', async () => {
+  const { page, context } = await openPage(browser, server.url);
+  await page.evaluate(() => {
+    // What an out-of-memory abort looks like from the page: the call throws.
+    state.module.Run = function aborted() { throw new WebAssembly.RuntimeError('Aborted(OOM)'); };
+  });
+  await page.$eval('#source', (source) => {
+    source.value = 'x=a+b\n';
+    source.dispatchEvent(new InputEvent('input', { bubbles: true }));
+  });
+  await page.waitForFunction(() => /ran out of memory/.test(document.querySelector('#status').textContent));
+  await page.waitForFunction(() => state.module !== null);
+  await typeProgram(page, 'x=a+b\ny=a+b\n');
+  assert.strictEqual(await page.textContent('#optimized'), 'x=a+b\ny= x\n');
+  await context.close();
+});
+
 test('the browser\'s language picks Portuguese or English', async () => {
   for (const [locale, heading] of [['pt-BR', 'Programa'], ['en-US', 'Program'], ['de-DE', 'Program']]) {
     const { page, context } = await openPage(browser, server.url, { locale });
