@@ -116,6 +116,19 @@ test('an opened file that is not UTF-8 keeps its bytes, through the downloads an
   await context.close();
 });
 
+test('the examples menu loads each file of examples/ as it stands', async () => {
+  const { page, context } = await openPage(browser, server.url);
+  const folder = path.join(__dirname, '..', '..', 'examples');
+  for (const name of fs.readdirSync(folder)) {
+    const bytes = fs.readFileSync(path.join(folder, name));
+    const before = Number(await page.getAttribute('body', 'data-updates'));
+    await page.selectOption('#examples', { label: name });
+    await page.waitForFunction((n) => Number(document.body.dataset.updates) > n, before);
+    assert.deepStrictEqual(await downloadBytes(page, '#download-optimized'), runExecutable(bytes).optimized, name);
+  }
+  await context.close();
+});
+
 test('the graph downloads as the SVG the page shows', async () => {
   const { page, context } = await openPage(browser, server.url);
   const { input, listing } = cases().find((c) => c.name === 'counting_loop');
