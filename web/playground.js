@@ -16,6 +16,7 @@ const LINE_HEIGHT_PX = 17.55;
 // Past this many bytes the program is left out of the link.
 const LINK_BYTE_LIMIT = 32768;
 const LINK_PREFIX = '#program=';
+const SLOW_UPDATE_MS = 80;
 
 const language = chooseLanguage(navigator.languages || [navigator.language]);
 const say = makeLabeller(language);
@@ -27,7 +28,7 @@ const page = {
 };
 const state = {
   bytes: new Uint8Array(), encoding: 'utf-8', module: null, result: null,
-  chunks: new Map(), updates: 0, timer: 0, selected: 0, graphNodes: new Map(), graphSvg: '', linkHash: '',
+  chunks: new Map(), updates: 0, timer: 0, lastDuration: 0, selected: 0, graphNodes: new Map(), graphSvg: '', linkHash: '',
   drawer: new GraphDrawer(),
 };
 
@@ -55,12 +56,16 @@ function onEdit() {
   scheduleUpdate();
 }
 
+// A program that updates quickly is updated at once. One whose last update
+// took long waits for a pause in typing, so that keystrokes never queue up
+// behind updates that the next keystroke makes stale.
 function scheduleUpdate() {
-  if (state.timer) return;
+  const delay = state.lastDuration > SLOW_UPDATE_MS ? Math.min(1000, 2 * state.lastDuration) : 0;
+  clearTimeout(state.timer);
   state.timer = setTimeout(() => {
     state.timer = 0;
     update();
-  }, 0);
+  }, delay);
 }
 
 function update() {
@@ -78,9 +83,10 @@ function update() {
   const shown = Math.max(showListing(result), showOptimized(result));
   select(state.selected);
   page.notes.textContent = [cutNote(shown), keepInLink()].filter(Boolean).join(' ');
+  state.lastDuration = performance.now() - started;
   page.status.textContent = say('status', {
     lines: result.lineCount, blocks: result.blocks.length,
-    rewrites: result.rewritten.size, ms: Math.round(performance.now() - started),
+    rewrites: result.rewritten.size, ms: Math.round(state.lastDuration),
   });
   state.updates += 1;
   document.body.dataset.updates = String(state.updates);

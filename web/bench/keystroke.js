@@ -1,6 +1,6 @@
 // How long the page takes from a keystroke to updated panes, for programs
 // of 10^3, 10^4 and 10^5 lines: the time from the key's keydown to the end
-// of the update it started, with the page laid out again (median of seven
+// of the update it started, with the page laid out again (median of eleven
 // keystrokes, each after the last one's graph).
 //   node bench/keystroke.js   (after make web)
 'use strict';
@@ -34,7 +34,7 @@ async function measure(page, lines) {
   await page.focus('#source');
   await page.keyboard.press('Control+End');
   const times = [];
-  for (let i = 0; i < 7; i++) {
+  for (let i = 0; i < 11; i++) {
     await page.waitForFunction(() => document.body.dataset.graph === document.body.dataset.updates);
     const timing = await armTiming(page);
     await page.keyboard.type(i % 2 ? 'x' : ';');
@@ -42,7 +42,7 @@ async function measure(page, lines) {
   }
   times.sort((a, b) => a - b);
   const status = await page.textContent('#status');
-  return { lines, median: times[3], max: times[6], status };
+  return { lines, median: times[5], max: times[10], status };
 }
 
 async function main() {
