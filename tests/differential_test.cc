@@ -34,7 +34,7 @@ std::string optimized(const blocos::Program& program, const blocos::LeaderList& 
 
 void expect_same_as_oracle(const std::string& text) {
   blocos::Program program(text);
-  blocos::LeaderList raiz = blocos::cria_blocos_basicos(program);
+  blocos::LeaderList raiz = blocos::cria_blocos_basicos(program).raiz;
   ASSERT_EQ(contents(raiz), contents(blocos::oracle::cria_blocos_basicos(program))) << text;
   ASSERT_EQ(optimized(program, raiz), blocos::oracle::optimized_text(program, raiz)) << text;
   // Without leaders every program is one long block.

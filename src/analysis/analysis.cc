@@ -7,6 +7,7 @@
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 
@@ -34,8 +35,9 @@ bool is_unconditional_jump(std::string_view line) {
 
 // The block that holds line `line`.
 std::uint32_t block_of(const std::vector<Block>& blocks, std::size_t line) {
-  auto after = std::upper_bound(blocks.begin(), blocks.end(), line,
-                                [](std::size_t l, const Block& block) { return l < block.first_line; });
+  auto after =
+      std::upper_bound(blocks.begin(), blocks.end(), line,
+                       [](std::size_t l, const Block& block) { return l < block.first_line; });
   return static_cast<std::uint32_t>(after - blocks.begin());
 }
 
@@ -52,7 +54,7 @@ class AnalysisBuilder : public PassLog {
 
   Analysis build() {
     bool edges = options_.reasons || options_.edges;
-    LeaderDetection found = detect_leaders(program_, DetectionWants{edges, options_.reasons});
+    LeaderDetection found = cria_blocos_basicos(program_, DetectionWants{edges, options_.reasons});
     analysis_.leaders = std::move(found.raiz);
     analysis_.blocks = blocks_of(analysis_.leaders, program_.line_count());
     if (options_.reasons) group_causes(found.marks, found.jumps);
@@ -84,10 +86,9 @@ class AnalysisBuilder : public PassLog {
     std::vector<Leader>& grouped = analysis_.leader_causes;
     grouped.resize(leaders.size(), Leader{0, 0, 0});
     for (const LeaderMark& mark : marks) {
-      auto at = std::lower_bound(leaders.begin(), leaders.end(), mark.line,
-                                 [](const bloco_basico& leader, std::size_t line) {
-                                   return leader.linha < line;
-                                 });
+      auto at = std::lower_bound(
+          leaders.begin(), leaders.end(), mark.line,
+          [](const bloco_basico& leader, std::size_t line) { return leader.linha < line; });
       leader_of.push_back(static_cast<std::uint32_t>(at - leaders.begin()));
       ++grouped[leader_of.back()].cause_count;
     }
@@ -113,7 +114,8 @@ class AnalysisBuilder : public PassLog {
     BlockPass pass(analysis_.texts_, options_.reasons ? this : nullptr);
     optimize(program_, analysis_.leaders, pass, [&](std::size_t line, std::string_view text) {
       if (text.data() == program_.line(line).data()) return;
-      analysis_.rewritten_.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
+      analysis_.rewritten_.push_back(
+          Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
     });
   }
 
@@ -126,13 +128,15 @@ class AnalysisBuilder : public PassLog {
     for (const Block& block : blocks) {
       bool has_lines = block.last_line >= block.first_line;
       while (jump != jumps.end() && jump->linha < block.last_line) ++jump;
-      bool ends_in_jump = has_lines && jump != jumps.end() && jump->linha == block.last_line &&
-                          jump->target != 0;
+      bool ends_in_jump =
+          has_lines && jump != jumps.end() && jump->linha == block.last_line && jump->target != 0;
       std::uint32_t next = block.number + 1;
-      bool falls = block.number < blocks.size() &&
-                   (!has_lines || !is_unconditional_jump(analysis_.optimized_line(block.last_line)));
+      bool falls =
+          block.number < blocks.size() &&
+          (!has_lines || !is_unconditional_jump(analysis_.optimized_line(block.last_line)));
       std::uint32_t to = ends_in_jump ? block_of(blocks, jump->target) : 0;
-      Edge jump_edge{block.number, to, EdgeKind::kJump, block.last_line, ends_in_jump ? jump->label : ""};
+      Edge jump_edge{block.number, to, EdgeKind::kJump, block.last_line,
+                     ends_in_jump ? jump->label : ""};
       if (falls && to == next) {
         analysis_.edges.push_back(jump_edge);
         continue;

@@ -16,7 +16,7 @@
 
 #include "leaders/leaders.h"
 #include "optimizer/text_arena.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 
@@ -65,9 +65,9 @@ struct Edge {
 // step, in order; `before` of a later step is `after` of the one before it.
 struct Rewrite {
   std::uint32_t line;
-  std::string_view before;  // without the line feed
-  std::string_view after;   // without the line feed
-  std::string_view holder;  // the variable whose value the line now takes
+  std::string_view before;    // without the line feed
+  std::string_view after;     // without the line feed
+  std::string_view holder;    // the variable whose value the line now takes
   std::uint32_t reuses_line;  // the line that recorded the reused expression
 };
 
@@ -95,7 +95,7 @@ struct AnalysisOptions {
 
 struct Analysis {
   std::size_t line_count = 0;
-  LeaderList leaders;  // the leader list, `raiz`, in line order
+  LeaderList leaders;         // the leader list, `raiz`, in line order
   std::vector<Block> blocks;  // in order; never empty
   // When `reasons`:
   std::vector<Leader> leader_causes;  // one for each leader, in line order

@@ -114,7 +114,7 @@ std::size_t target_of(const LabelIndex& index, const Jump& jump) {
 
 // Each jump, in line order, marks the first other line that contains its
 // label, then the line that carries it, then the line after it.
-LeaderDetection detect_leaders(const Program& programa, const DetectionWants& wants) {
+LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWants& wants) {
   LeaderDetection found;
   bool keep_jumps = wants.jumps || wants.marks;
   Jumps jumps_of(programa, keep_jumps ? &found.jumps : nullptr);
@@ -135,10 +135,6 @@ LeaderDetection detect_leaders(const Program& programa, const DetectionWants& wa
   }
   found.raiz = marks.in_line_order();
   return found;
-}
-
-LeaderList cria_blocos_basicos(const Program& programa) {
-  return detect_leaders(programa, DetectionWants{}).raiz;
 }
 
 }  // namespace blocos

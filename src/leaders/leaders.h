@@ -8,19 +8,21 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 
-// One leader. `lider` is the text recorded for it: the whole line for the
-// line after a jump, the line from the label on for a jump target. It views
-// the program's text, which outlives the list.
+// One leader, not a block (doc/glossary.md). `lider` is the text recorded
+// for it: the whole line for the line after a jump, the line from the label
+// on for a jump target. It views the program's text, which outlives the list.
 struct bloco_basico {
   std::string_view lider;
   std::size_t linha;  // 1-based line number
 };
 
-// The leader list: ascending line numbers, each at most once.
+// The leader list, `raiz` where it is passed (the "root" that headed it when
+// it was a linked list, not a tree): ascending line numbers, each at most
+// once.
 class LeaderList {
  public:
   // Records a leader; a line already present keeps its first text.
@@ -77,10 +79,8 @@ struct DetectionWants {
 
 // Finds every leader of the program: the line after each jump, the first
 // other line that contains the jump's label, and the first line that carries
-// that label as its own. Reads the program twice, whatever its jumps.
-LeaderDetection detect_leaders(const Program& programa, const DetectionWants& wants);
-
-// The leaders alone.
-LeaderList cria_blocos_basicos(const Program& programa);
+// that label as its own. Reads the program twice, whatever its jumps. It
+// finds leaders and cuts no block, whatever its name says (doc/glossary.md).
+LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWants& wants = {});
 
 }  // namespace blocos

@@ -7,7 +7,7 @@ namespace blocos {
 
 void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
               const LineVisitor& visit) {
-  auto nobb = raiz.leaders().begin();
+  auto nobb = raiz.leaders().begin();  // the next leader
   for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
     if (nobb != raiz.leaders().end() && nobb->linha == linha) {
       parser.end_block();

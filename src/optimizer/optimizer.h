@@ -8,17 +8,18 @@
 
 #include "leaders/leaders.h"
 #include "optimizer/line_fields.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 
-// The recorded expression of one line (`subexpressao`). Its texts view the
-// recording line's text, which no later step changes.
+// The recorded expression of one line (`subexpressao`; `se` is not "if":
+// see doc/glossary.md). Its texts view the recording line's text, which no
+// later step changes.
 struct se {
-  std::string_view operador;   // the variable that holds the value
+  std::string_view operador;   // the variable that holds the value, not the operator
   std::string_view operando1;
   std::string_view operando2;
-  char operacao;
+  char operacao;               // the operator, one of vet
 };
 
 // The expression a line records, if any: an assignment that is not a jump,
@@ -40,8 +41,8 @@ using LineVisitor = std::function<void(std::size_t linha, std::string_view texto
 class BlockPass;
 
 // Cuts the program into blocks at the leaders' line numbers and optimizes
-// each block with `parser`, giving every line to `visit` once its text is
-// final.
+// each block with `parser` (the per-block pass, not a syntax parser), giving
+// every line to `visit` once its text is final.
 void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
               const LineVisitor& visit);
 

@@ -18,7 +18,8 @@
 #include "listing/listing.h"
 #include "listing/otmizador.h"
 #include "oracle.h"
-#include "text/text.h"
+#include "text/program.h"
+#include "text/text_writer.h"
 
 namespace {
 
