@@ -17,7 +17,8 @@
 #include "listing/flow_graph.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
-#include "text/text.h"
+#include "text/program.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 namespace {
