@@ -1,10 +1,10 @@
 # The front door: `make run`, `make test`, `make bench`, `make fuzz`,
-# `make web` and `make web-test`.
+# `make web`, `make web-test` and `make web-bench`.
 FILE ?= examples/three_blocks.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all build run test bench fuzz web web-test clean
+.PHONY: all build run test bench fuzz web web-test web-bench clean
 
 all: build
 
@@ -31,6 +31,9 @@ web:
 
 web-test:
 	@scripts/web.sh test
+
+web-bench:
+	@scripts/web.sh bench
 
 clean:
 	rm -rf build
