@@ -9,6 +9,9 @@
 // Past this many blocks the layout takes long enough (about 0.3 s at 500)
 // that the page says it skipped the graph instead.
 const GRAPH_BLOCK_LIMIT = 300;
+// Past this many lines the drawing has too many texts to show quickly, even
+// in few blocks.
+const GRAPH_LINE_LIMIT = 5000;
 
 // Graphviz's WebAssembly build has no real fonts: it measures "monospace"
 // too narrow, and Courier right.

@@ -281,14 +281,14 @@ function caretLine() {
 // Titles are made when first hovered: most lines never are.
 function onPaneHover(event) {
   const span = event.target.closest('[data-line], [data-block]');
-  if (!span || span.title) return;
+  if (!span || span.title || !state.result) return;
   if (span.dataset.block) span.title = blockStartText(Number(span.dataset.block));
   else if (span.classList.contains('rewritten')) span.title = rewriteText(Number(span.dataset.line));
 }
 
 function onPaneClick(event) {
   const span = event.target.closest('[data-line], [data-block]');
-  if (!span) return;
+  if (!span || !state.result) return;
   if (span.dataset.line) select(Number(span.dataset.line));
   else select(Math.max(1, state.result.blocks[Number(span.dataset.block) - 1].first));
 }
@@ -297,11 +297,14 @@ function onPaneClick(event) {
 
 function drawGraph(result) {
   const drawnFor = document.body.dataset.updates;
-  if (result.blocks.length > GRAPH_BLOCK_LIMIT) {
+  const tooLarge = result.blocks.length > GRAPH_BLOCK_LIMIT
+    ? say('graphSkipped', { blocks: result.blocks.length, limit: GRAPH_BLOCK_LIMIT })
+    : result.lineCount > GRAPH_LINE_LIMIT && say('graphSkippedLines', { lines: result.lineCount, limit: GRAPH_LINE_LIMIT });
+  if (tooLarge) {
     state.graphNodes = new Map();
     state.graphSvg = '';
     page.graph.replaceChildren();
-    page.graphNote.textContent = say('graphSkipped', { blocks: result.blocks.length, limit: GRAPH_BLOCK_LIMIT });
+    page.graphNote.textContent = tooLarge;
     document.body.dataset.graph = drawnFor;
     return;
   }
@@ -322,7 +325,7 @@ function onGraphClick(event) {
   const node = event.target.closest('g.node');
   const title = node && node.querySelector('title');
   const match = title && /^b(\d+)$/.exec(title.textContent);
-  if (match) select(Math.max(1, state.result.blocks[Number(match[1]) - 1].first));
+  if (match && state.result) select(Math.max(1, state.result.blocks[Number(match[1]) - 1].first));
 }
 
 // ---- Files, downloads and the link ----

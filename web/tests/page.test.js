@@ -227,8 +227,11 @@ test('at 10^4 lines every pane is whole; at 10^5 the page says what it left out'
   assert.match(await page.textContent('#notes'), /Showing the first 20000 of 1\d{5} lines/);
   await graphTitles(page);
   assert.match(await page.textContent('#graph-note'), /The graph was not drawn: \d+ blocks/);
-  const large_expected = runExecutable(Buffer.from(large, 'latin1'));
-  assert.deepStrictEqual(await downloadBytes(page, '#download-listing'), large_expected.listing);
+  const largeExpected = runExecutable(Buffer.from(large, 'latin1'));
+  assert.deepStrictEqual(await downloadBytes(page, '#download-listing'), largeExpected.listing);
+  await typeProgram(page, 'x=a+b\n'.repeat(6000));
+  await graphTitles(page);
+  assert.match(await page.textContent('#graph-note'), /The graph was not drawn: 6000 lines \(the limit is 5000\)/);
   await context.close();
 });
 
