@@ -31,13 +31,13 @@ bench: deps
 fuzz: deps
 	@scripts/fuzz.sh -max_total_time=$(FUZZ_SECONDS)
 
-web:
+web: deps
 	@scripts/web.sh build
 
 web-test: deps
 	@scripts/web.sh test
 
-web-bench:
+web-bench: deps
 	@scripts/web.sh bench
 
 clean:

@@ -4,7 +4,9 @@
 // carry them.
 #include "label_search.h"
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -233,7 +235,9 @@ void LabelIndex::find(const Program& programa) {
   // rather than stay with the process as free room it may never reuse.
   labels_ = TextIds();
   names_ = TextIds();
+#ifdef __GLIBC__
   malloc_trim(0);
+#endif
 }
 
 const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) const {
