@@ -3,7 +3,8 @@
 // of several whole runs) beside copying the input twice with cat, records the
 // tool's peak memory, does the same for the run that keeps every reason
 // (shape "+why"), times the direct passes on a one-block program, and prints
-// the table and the targets. Exits 1 only when a run fails.
+// the table and the targets; then runs the tool once on each hostile shape at
+// two sizes and prints their table. Exits 1 only when a run fails.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -151,6 +152,48 @@ blocos_bench::OracleComparison compare_with_oracle(const char* shape) {
   return comparison;
 }
 
+// The hostile shapes: each at `size` and at ten times `size`, once each.
+struct HostileShape {
+  const char* shape;
+  const char* items;
+  int size;
+  bool graph;  // also write the flow graph
+};
+constexpr HostileShape kHostileShapes[] = {
+    {"chain", "10", 1000, false},         {"collide", "11", 10000, false},
+    {"distinct", "12", 100000, false},   {"longlabel", "12", 1000000, false},
+    {"empty", "12", 1000000, true},      {"labels", "12, 14", 600000, false},
+};
+constexpr const char* kGraph = "graph.dot";
+
+std::uintmax_t size_if_there(const std::string& path) {
+  std::error_code error;
+  std::uintmax_t size = fs::file_size(path, error);
+  return error ? 0 : size;
+}
+
+blocos_bench::HostileRow measure_hostile(const HostileShape& shape, int size) {
+  std::string input = generate(shape.shape, size);
+  std::vector<std::string> argv{BLOCOS_EXECUTABLE};
+  if (shape.graph) argv.insert(argv.end(), {"--grafo", kGraph});
+  argv.push_back(input);
+  Measurement measured = run_measured(argv);
+  require(measured, std::string(BLOCOS_EXECUTABLE) + " " + input);
+  blocos_bench::HostileRow row;
+  row.shape = shape.shape;
+  row.items = shape.items;
+  row.size = size;
+  row.input_bytes = fs::file_size(input);
+  row.seconds = measured.seconds;
+  row.peak_rss_kib = measured.peak_rss_kib;
+  for (const char* result : {kListing, kOptimized, kGraph}) {
+    row.output_bytes += size_if_there(result);
+    fs::remove(result);
+  }
+  fs::remove(input);
+  return row;
+}
+
 }  // namespace
 
 int main() {
@@ -184,6 +227,13 @@ int main() {
     blocos_bench::print_explanation_costs(std::cout, costs);
     std::cout << "\n";
     blocos_bench::print_targets(std::cout, rows, comparisons);
+    std::vector<blocos_bench::HostileRow> hostile;
+    for (const HostileShape& shape : kHostileShapes) {
+      for (int size : {shape.size, shape.size * 10}) hostile.push_back(measure_hostile(shape, size));
+    }
+    std::cout << "\nhostile shapes, one run each; x time: the time for ten times the size\n"
+                 "over the time for the size; output: every file the run wrote\n";
+    blocos_bench::print_hostile_table(std::cout, hostile);
     return 0;
   } catch (const std::exception& error) {
     std::cerr << "blocos_bench: " << error.what() << "\n";

@@ -1,5 +1,6 @@
-// blocos_generate SHAPE LINES [SEED]: writes a benchmark program of LINES
-// lines in SHAPE ("block" or "jumps") to standard output.
+// blocos_generate SHAPE SIZE [SEED]: writes a benchmark program of SHAPE
+// (see program_shapes.h) and SIZE (lines, or the bytes of the long label)
+// to standard output.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 3 || argc > 4) {
-    std::fprintf(stderr, "usage: %s block|jumps LINES [SEED]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SHAPE SIZE [SEED]\n", argv[0]);
     return 2;
   }
   blocos_bench::ShapeFunction shape = blocos_bench::shape_named(argv[1]);

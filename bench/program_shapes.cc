@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "hostile_shapes.h"
 #include "three_address_code.h"
 
 namespace blocos_bench {
@@ -102,6 +103,12 @@ ShapeFunction shape_named(std::string_view name) {
   if (name == "fresh") return single_assignment_program;
   if (name == "block") return straight_line_program;
   if (name == "jumps") return jump_program;
+  if (name == "chain") return chained_rewrites;
+  if (name == "collide") return colliding_names;
+  if (name == "distinct") return distinct_expressions;
+  if (name == "longlabel") return long_label;
+  if (name == "empty") return empty_lines;
+  if (name == "labels") return distinct_labels;
   return nullptr;
 }
 

@@ -56,6 +56,25 @@ void print_table(std::ostream& out, const std::vector<Row>& rows) {
   }
 }
 
+void print_hostile_table(std::ostream& out, const std::vector<HostileRow>& rows) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%-9s %-7s %9s %9s %10s %9s %7s %9s %10s %s\n", "shape",
+                "items", "size", "input MB", "output MB", "time s", "x time", "peak MiB",
+                "target MiB", "");
+  out << line;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const HostileRow& row = rows[i];
+    double allowed = 3.0 * static_cast<double>(row.input_bytes + row.output_bytes) + 16 * kMiB;
+    double peak = row.peak_rss_kib * 1024.0;
+    std::string ratio = i % 2 == 1 ? format("%.1f", row.seconds / rows[i - 1].seconds) : "";
+    std::snprintf(line, sizeof line, "%-9s %-7s %9d %9.1f %10.1f %9.3f %7s %9.1f %10.1f %s\n",
+                  row.shape.c_str(), row.items.c_str(), row.size, row.input_bytes / 1e6,
+                  row.output_bytes / 1e6, row.seconds, ratio.c_str(), peak / kMiB,
+                  allowed / kMiB, verdict(peak <= allowed));
+    out << line;
+  }
+}
+
 void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison) {
   out << "direct passes, " << comparison.shape << ", " << comparison.lines << " lines: "
       << format("%.4f", comparison.oracle_seconds) << " s; the tool "

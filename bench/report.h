@@ -1,5 +1,6 @@
 // What the benchmark found, and how it is printed: one table of runs, the
-// comparison with the direct passes, and each target with PASS or MISS.
+// comparison with the direct passes, each target with PASS or MISS, and the
+// table of hostile shapes.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +44,22 @@ struct ExplanationCost {
   std::uintmax_t json_bytes = 0;
 };
 
+// The tool on a hostile shape at one size (one run).
+struct HostileRow {
+  std::string shape;
+  std::string items;  // the faults the shape attacks
+  int size = 0;       // lines, or bytes of the long label
+  std::uintmax_t input_bytes = 0;
+  std::uintmax_t output_bytes = 0;  // every file the run wrote
+  double seconds = 0;
+  long peak_rss_kib = 0;
+};
+
 void print_table(std::ostream& out, const std::vector<Row>& rows);
+// Rows come in pairs, the second ten times the size of the first; each pair
+// gives its time ratio, and each row its peak beside 3 x (input + output)
+// + 16 MiB.
+void print_hostile_table(std::ostream& out, const std::vector<HostileRow>& rows);
 void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison);
 // The costs, and the target that --json at most doubles a run.
 void print_explanation_costs(std::ostream& out, const std::vector<ExplanationCost>& costs);

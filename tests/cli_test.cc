@@ -1,5 +1,6 @@
-// The executable's command line, failures and viewer, seen from outside:
-// status, messages, and which files exist afterwards.
+// The executable's command line, failures, input, standard streams and
+// viewer, seen from outside: status, messages, and which files exist
+// afterwards.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,7 +13,6 @@
 
 namespace blocos_test {
 namespace {
-
 
 constexpr const char* kUsage = "VOCE ESQUECEU DE DIGITAR O NOME DO ARQUIVO";
 constexpr const char* kOpen = "ERRO NA ABERTURA DO ARQUIVO";
@@ -168,25 +168,77 @@ TEST_F(Cli, InATerminalThePagerOrElseLessShowsTheResults) {
                      "\narquivo_otmizado.pas " + std::to_string(kOptimized.size()) + "\n";
   ASSERT_EQ(run_in_terminal(work_.path(), "PAGER='" + recorder + "'", input_), 0);
   EXPECT_EQ(viewed(), both);
-  // With no pager, less: here a stand-in for it on the PATH.
+  // With no pager, or one of blanks alone, less: here a stand-in for it on
+  // the PATH. A blank pager would leave the shell the file's name to run as
+  // a command: a stand-in by that name tells if it was.
   std::string bin = inputs_ / "bin";
   ASSERT_EQ(mkdir(bin.c_str(), 0755), 0);
   ASSERT_EQ(symlink(recorder.c_str(), (bin + "/less").c_str()), 0);
-  ASSERT_EQ(run_in_terminal(work_.path(), "PAGER= PATH='" + bin + ":/usr/bin:/bin'", input_), 0);
-  EXPECT_EQ(viewed(), both + both);
+  std::string ran = inputs_ / "ran-as-command";
+  write_file(bin + "/bloco_basico.txt", "#!/bin/sh\ntouch '" + ran + "'\n");
+  ASSERT_EQ(chmod((bin + "/bloco_basico.txt").c_str(), 0755), 0);
+  std::string shown = both;
+  for (const char* pager : {"PAGER=", "PAGER=' '", "PAGER=' \t '"}) {
+    SCOPED_TRACE(pager);
+    ASSERT_EQ(run_in_terminal(work_.path(), std::string(pager) + " PATH='" + bin + ":/usr/bin:/bin'",
+                              input_), 0);
+    shown += both;
+    EXPECT_EQ(viewed(), shown);
+    EXPECT_FALSE(exists(ran));
+  }
 }
 
-TEST_F(Cli, AResultThatCannotBeWrittenIsReportedAndTheOtherIsStillWritten) {
+// Standard output that cannot be written (a full disk) fails a run that
+// had something to say there; a status that already tells of a failure
+// stays. So does standard error.
+TEST_F(Cli, OutputThatCannotBeWrittenFailsTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* full;  // the stream sent to /dev/full
+    int status;
+  };
+  const std::string full_message =
+      "blocos: standard output could not be written: No space left on device\n";
+  for (const Case& c : {Case{{"--help"}, "", 1}, Case{{"--version"}, "", 1},
+                        Case{{inputs_ / "missing.txt"}, "", 1}, Case{{}, "", 2},
+                        Case{{input_}, "", 0}, Case{{"--grafo", "g.txt", input_}, "2", 2}}) {
+    SCOPED_TRACE(testing::Message() << (c.args.empty() ? "" : c.args[0]) << " " << c.full);
+    Outcome outcome = run_tool({c.args, work_.path(), {{"BLOCOS_VIEWER", ""}}, {},
+                                {std::string("exec ") + c.full + ">/dev/full"}});
+    EXPECT_EQ(outcome.status, c.status);
+    bool said_something = c.status != 0 && *c.full == '\0';
+    std::string unreadable =
+        c.args.size() == 1 && c.args[0] == inputs_ / "missing.txt"
+            ? "blocos: " + c.args[0] + ": No such file or directory\n"
+            : "";
+    EXPECT_EQ(outcome.err, unreadable + (said_something ? full_message : ""));
+  }
+}
+
+// Ctrl-Z (byte 26) ends the program: an endless input with one in it is read
+// no further, and the run ends as for the program before it. The limits
+// turn a run that would read on into a failure instead of a stuck test.
+TEST_F(Cli, AnEndlessPipeEndsAtItsFirstCtrlZ) {
+  std::vector<std::string> setup = {"ulimit -t 60"};
+  if (!BLOCOS_SANITIZED) setup.push_back("ulimit -v 1048576");
+  setup.push_back("(printf 'x=a+b\\ny=a+b\\n\\032z=a+b\\n'; yes) |");
+  Outcome outcome = run_tool({{"/dev/stdin"}, work_.path(), {{"BLOCOS_VIEWER", ""}}, {}, setup});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+  EXPECT_EQ(outcome.out + outcome.err, "");
+  EXPECT_EQ(read_file(work_ / "bloco_basico.txt"), kListing);
+  EXPECT_EQ(read_file(work_ / "arquivo_otmizado.pas"), kOptimized);
+}
+
+// The two results are one: the listing is not written without the
+// optimized program, and nothing is shown.
+TEST_F(Cli, AResultThatCannotBeWrittenCostsBothAndNothingIsShown) {
   ASSERT_EQ(mkdir((work_ / "arquivo_otmizado.pas").c_str(), 0755), 0);
   Outcome outcome = run({input_}, recording_viewer());
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.out, "");
-  EXPECT_EQ(outcome.err.rfind("ERRO NA GRAVACAO DO ARQUIVO arquivo_otmizado.pas: ", 0), 0u)
-      << outcome.err;
-  EXPECT_EQ(outcome.err.back(), '\n');
-  EXPECT_EQ(read_file(work_ / "bloco_basico.txt"), kListing);
-  EXPECT_EQ(list_folder(work_.path()), kResults);  // no temporary file left
-  EXPECT_EQ(viewed(), "bloco_basico.txt " + std::to_string(kListing.size()) + "\n");
+  EXPECT_EQ(outcome.err, "ERRO NA GRAVACAO DO ARQUIVO arquivo_otmizado.pas: Is a directory\n");
+  EXPECT_EQ(list_folder(work_.path()), std::vector<std::string>{"arquivo_otmizado.pas"});
+  EXPECT_FALSE(exists(inputs_ / "viewed"));
 }
 
 TEST_F(Cli, AnUnwritableFolderIsReportedForBothResults) {

@@ -41,6 +41,7 @@ TEST_F(Options, HelpAndVersionAnswerAndWriteNothing) {
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out.rfind("Usage: blocos [OPTION]... PROGRAM\n", 0), 0u);
     EXPECT_NE(outcome.out.find("BLOCOS_VIEWER"), std::string::npos);
+    EXPECT_NE(outcome.out.find("BLOCOS_DOT_TIMEOUT"), std::string::npos);
     EXPECT_NE(outcome.out.find("--grafo FILE"), std::string::npos);
   }
   Outcome version = run({"--version"});
@@ -230,7 +231,7 @@ TEST_F(Options, StandardOutputThatCannotBeWrittenIsReported) {
   Outcome outcome = run_tool({{"--json", "-", "loop.txt"}, work_.path(),
                               {{"BLOCOS_VIEWER", ""}}, {}, {"exec >/dev/full"}});
   EXPECT_EQ(outcome.status, 1);
-  EXPECT_EQ(outcome.err, "ERRO NA GRAVACAO DO ARQUIVO -: No space left on device\n");
+  EXPECT_EQ(outcome.err, "blocos: standard output could not be written: No space left on device\n");
   EXPECT_EQ(files(), (std::vector<std::string>{"arquivo_otmizado.pas", "bloco_basico.txt",
                                                "loop.txt"}));
 }

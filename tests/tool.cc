@@ -30,10 +30,12 @@ std::string shell_quote(const std::string& text) {
 
 }  // namespace
 
-Outcome run_tool(const Invocation& invocation) {
-  ScratchFolder captures;
-  std::string out_path = captures / "out";
-  std::string err_path = captures / "err";
+RunningTool::RunningTool(const Invocation& invocation) {
+  const char* base = std::getenv("TMPDIR");
+  captures_ = std::string(base && *base ? base : "/tmp") + "/blocos-captures-XXXXXX";
+  if (mkdtemp(captures_.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  std::string out_path = captures_ + "/out";
+  std::string err_path = captures_ + "/err";
   std::vector<std::string> argv;
   if (invocation.shell_setup.empty()) {
     argv.push_back(BLOCOS_EXECUTABLE);
@@ -55,9 +57,9 @@ Outcome run_tool(const Invocation& invocation) {
   for (std::string& arg : argv) c_argv.push_back(arg.data());
   c_argv.push_back(nullptr);
   const char* in_path = invocation.stdin_file ? invocation.stdin_file->c_str() : "/dev/null";
-  pid_t child = fork();
-  if (child < 0) throw std::runtime_error("fork failed");
-  if (child == 0) {
+  child_ = fork();
+  if (child_ < 0) throw std::runtime_error("fork failed");
+  if (child_ == 0) {
     if (!invocation.folder.empty() && chdir(invocation.folder.c_str()) != 0) _exit(120);
     int in = open(in_path, O_RDONLY);
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -69,17 +71,25 @@ Outcome run_tool(const Invocation& invocation) {
     execve(c_argv[0], c_argv.data(), c_env.data());
     _exit(122);
   }
+}
+
+Outcome RunningTool::finish() {
   int status = 0;
   struct rusage usage {};
-  while (wait4(child, &status, 0, &usage) < 0) {
+  while (wait4(child_, &status, 0, &usage) < 0) {
   }
   Outcome outcome;
   outcome.peak_rss_kb = usage.ru_maxrss;
   outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  outcome.out = read_file(out_path);
-  outcome.err = read_file(err_path);
+  outcome.out = read_file(captures_ + "/out");
+  outcome.err = read_file(captures_ + "/err");
+  std::string command = "rm -rf " + shell_quote(captures_);
+  int ignored = std::system(command.c_str());
+  (void)ignored;
   return outcome;
 }
+
+Outcome run_tool(const Invocation& invocation) { return RunningTool(invocation).finish(); }
 
 ScratchFolder::ScratchFolder() {
   const char* base = std::getenv("TMPDIR");

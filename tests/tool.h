@@ -29,6 +29,20 @@ struct Invocation {
   std::vector<std::string> shell_setup;        // lines run by sh before the exec, e.g. ulimit
 };
 
+// build/blocos started and not yet waited for.
+class RunningTool {
+ public:
+  explicit RunningTool(const Invocation& invocation);
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+  // Waits for it to end; once only.
+  Outcome finish();
+
+ private:
+  std::string captures_;  // a folder for its standard output and error
+  int child_ = -1;
+};
+
 // Runs build/blocos and waits for it.
 Outcome run_tool(const Invocation& invocation);
 

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 
 #include "driver/driver.h"
 #include "driver/files.h"
@@ -73,13 +72,11 @@ bool same_path(FileSystem& fs, const std::string& a, const std::string& b) {
 bool write_output(FileSystem& fs, const std::string& name, std::ostream& out,
                   const std::function<void(ByteSink&)>& produce, std::string* err) {
   if (name != kStandardOutput) return write_raw_result(fs, name, produce, err);
+  // Standard output's failures are told once the run is over, once for
+  // everything written there.
   StreamSink sink(out);
-  errno = 0;
   produce(sink);
-  out.flush();
-  if (out) return true;
-  *err = errno != 0 ? system_reason(errno) : "standard output could not be written";
-  return false;
+  return true;
 }
 
 }  // namespace blocos

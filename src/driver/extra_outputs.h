@@ -29,7 +29,8 @@ std::optional<std::string> clashing_output(FileSystem& fs, const Options& option
 bool same_path(FileSystem& fs, const std::string& a, const std::string& b);
 
 // Writes what `produce` gives, as it is, to `out` when `name` is "-", or
-// else to the file `name` so that it appears whole or not at all.
+// else to the file `name` so that it appears whole or not at all. Whether
+// `out` took it all is for its owner to ask.
 bool write_output(FileSystem& fs, const std::string& name, std::ostream& out,
                   const std::function<void(ByteSink&)>& produce, std::string* err);
 

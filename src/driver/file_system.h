@@ -21,6 +21,13 @@ class FileSystem {
   virtual int stat(const char* path, struct stat* info) = 0;
   virtual int rename(const char* from, const char* to) = 0;
   virtual int unlink(const char* path) = 0;
+  virtual int fchmod(int fd, mode_t mode) = 0;
+  virtual int flock(int fd, int operation) = 0;
+  // Gives the file open on `fd`, which may have no name yet (O_TMPFILE),
+  // the name `path`: linkat's AT_EMPTY_PATH, or its /proc/self/fd form.
+  virtual int link_open_file(int fd, const char* path) = 0;
+  // Swaps the two names' files at once: renameat2's RENAME_EXCHANGE.
+  virtual int exchange(const char* path, const char* other) = 0;
 };
 
 // The real thing.
@@ -34,6 +41,10 @@ class PosixFileSystem : public FileSystem {
   int stat(const char* path, struct stat* info) override;
   int rename(const char* from, const char* to) override;
   int unlink(const char* path) override;
+  int fchmod(int fd, mode_t mode) override;
+  int flock(int fd, int operation) override;
+  int link_open_file(int fd, const char* path) override;
+  int exchange(const char* path, const char* other) override;
 };
 
 }  // namespace blocos

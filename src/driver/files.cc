@@ -1,16 +1,23 @@
-// Reading the input whole and writing results through temporary files.
+// Reading the input, and writing sets of results through temporary files.
 #include "files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
+
+#include "driver/signal_cleanup.h"
+#include "driver/temporary_file.h"
 
 namespace blocos {
 
 namespace {
+
+constexpr char kCtrlZ = 26;
 
 // Writes everything it is given to a descriptor, keeping the first error.
 class FileSink : public ByteSink {
@@ -35,56 +42,93 @@ class FileSink : public ByteSink {
   int error_ = 0;
 };
 
-// A temporary file beside a result; removed unless it became the result.
-class TemporaryFile {
+// An exclusive lock on a folder while it lives. Where the folder cannot be
+// opened or its file system has no locks, there is none, and the results'
+// own writing reports what is wrong with the folder.
+class FolderLock {
  public:
-  TemporaryFile(FileSystem& fs, const std::string& name) : fs_(fs) {
+  FolderLock(FileSystem& fs, const std::string& name) : fs_(fs) {
     std::size_t slash = name.rfind('/');
-    std::string folder = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-    std::string base = name.substr(folder.size());
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = folder + "." + base + "." + std::to_string(getpid()) + "-" +
-              std::to_string(attempt) + ".tmp";
-      fd_ = fs_.open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                     0666);
-      if (fd_ < 0 && errno != EEXIST) break;
+    std::string folder = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    fd_ = fs_.open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+    if (fd_ < 0) return;
+    while (fs_.flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
-  ~TemporaryFile() {
-    if (fd_ >= 0) fs_.close(fd_);
-    if (created() && !kept_) fs_.unlink(path_.c_str());
+  ~FolderLock() {
+    if (fd_ >= 0) fs_.close(fd_);  // closing releases the lock
   }
-
-  bool created() const { return fd_ >= 0 || closed_; }
-  int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
-  // Closes the file; false (and errno) if the close failed.
-  bool close() {
-    int fd = fd_;
-    fd_ = -1;
-    closed_ = true;
-    return fs_.close(fd) == 0;
-  }
-  // Puts the file in place of `name`; false (and errno) if that failed.
-  bool rename_to(const std::string& name) {
-    kept_ = fs_.rename(path_.c_str(), name.c_str()) == 0;
-    return kept_;
-  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
 
  private:
   FileSystem& fs_;
-  std::string path_;
   int fd_ = -1;
-  bool closed_ = false;
-  bool kept_ = false;
 };
 
 // Fails with the system's reason for `error`.
 bool fail(int error, std::string* err) {
   *err = system_reason(error);
   return false;
+}
+
+using Files = std::vector<std::unique_ptr<TemporaryFile>>;
+
+// Puts every file in place of its result, or none. Signals wait meanwhile,
+// so that only SIGKILL can end the run between two results.
+bool put_in_place(FileSystem& fs, Files& files, WriteFailure* failure) {
+  FolderLock lock(fs, files.front()->name());
+  SignalsHeld held;
+  for (auto& file : files) {
+    if (!file->prepare()) {
+      *failure = WriteFailure{file->name(), system_reason(errno)};
+      return false;
+    }
+  }
+  for (std::size_t placed = 0; placed < files.size(); ++placed) {
+    if (files[placed]->put_in_place()) continue;
+    *failure = WriteFailure{files[placed]->name(), system_reason(errno)};
+    while (placed > 0) files[--placed]->put_back();
+    return false;
+  }
+  return true;
+}
+
+// Writes each of the files named `names` with `produce`, which fills its
+// reason if it failed, then puts them in place as one.
+using ProduceEach = std::function<bool(std::size_t, int fd, std::string* err)>;
+bool write_all(FileSystem& fs, const std::vector<std::string>& names, const ProduceEach& produce,
+               std::vector<WriteFailure>* failures) {
+  Files files;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    files.push_back(std::make_unique<TemporaryFile>(fs, names[i]));
+    std::string err;
+    if (!files.back()->created()) {
+      failures->push_back({names[i], system_reason(errno)});
+    } else if (!produce(i, files.back()->fd(), &err)) {
+      failures->push_back({names[i], err});
+    }
+  }
+  if (!failures->empty()) return false;
+  WriteFailure failure;
+  if (put_in_place(fs, files, &failure)) return true;
+  failures->push_back(failure);
+  return false;
+}
+
+// The one file's failure, as a reason.
+bool only_one(bool written, const std::vector<WriteFailure>& failures, std::string* err) {
+  if (!written) *err = failures.front().reason;
+  return written;
+}
+
+// Hands `produce` a sink on `fd`; fails with the sink's error, if any.
+bool write_through_sink(FileSystem& fs, int fd, const std::function<void(ByteSink&)>& produce,
+                        std::string* err) {
+  FileSink sink(fs, fd);
+  produce(sink);
+  if (sink.error() != 0) return fail(sink.error(), err);
+  return true;
 }
 
 }  // namespace
@@ -120,6 +164,12 @@ bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* e
       return fail(error, err);
     }
     if (got == 0) break;
+    const char* end = static_cast<const char*>(
+        std::memchr(&(*bytes)[used], kCtrlZ, static_cast<std::size_t>(got)));
+    if (end != nullptr) {
+      used = static_cast<std::size_t>(end - bytes->data());
+      break;
+    }
     used += static_cast<std::size_t>(got);
   }
   fs.close(input.fd);
@@ -133,34 +183,40 @@ bool is_same_file(FileSystem& fs, const Input& input, const char* name) {
          info.st_ino == input.info.st_ino;
 }
 
-bool write_raw_result(FileSystem& fs, const std::string& name,
-                      const std::function<void(ByteSink&)>& produce, std::string* err) {
-  TemporaryFile file(fs, name);
-  if (!file.created()) return fail(errno, err);
-  FileSink sink(fs, file.fd());
-  produce(sink);
-  if (sink.error() != 0) return fail(sink.error(), err);
-  if (!file.close()) return fail(errno, err);
-  if (!file.rename_to(name)) return fail(errno, err);
-  return true;
+bool write_results(FileSystem& fs, const std::vector<Result>& results,
+                   std::vector<WriteFailure>* failures) {
+  std::vector<std::string> names;
+  for (const Result& result : results) names.push_back(result.name);
+  return write_all(fs, names, [&](std::size_t i, int fd, std::string* err) {
+    return write_through_sink(fs, fd, [&](ByteSink& sink) {
+      TextWriter writer(sink);
+      results[i].produce(writer);
+    }, err);
+  }, failures);
 }
 
 bool write_result(FileSystem& fs, const std::string& name,
                   const std::function<void(TextWriter&)>& produce, std::string* err) {
-  return write_raw_result(fs, name, [&](ByteSink& sink) {
-    TextWriter writer(sink);
-    produce(writer);
-  }, err);
+  std::vector<WriteFailure> failures;
+  return only_one(write_results(fs, {{name, produce}}, &failures), failures, err);
 }
 
-bool write_result_by(FileSystem& fs, const std::string& name, const ProduceByPath& produce,
+bool write_raw_result(FileSystem& fs, const std::string& name,
+                      const std::function<void(ByteSink&)>& produce, std::string* err) {
+  std::vector<WriteFailure> failures;
+  bool written = write_all(fs, {name}, [&](std::size_t, int fd, std::string* produce_err) {
+    return write_through_sink(fs, fd, produce, produce_err);
+  }, &failures);
+  return only_one(written, failures, err);
+}
+
+bool write_result_by(FileSystem& fs, const std::string& name, const ProduceOnFd& produce,
                      std::string* err) {
-  TemporaryFile file(fs, name);
-  if (!file.created()) return fail(errno, err);
-  if (!file.close()) return fail(errno, err);
-  if (!produce(file.path(), err)) return false;
-  if (!file.rename_to(name)) return fail(errno, err);
-  return true;
+  std::vector<WriteFailure> failures;
+  bool written = write_all(fs, {name}, [&](std::size_t, int fd, std::string* produce_err) {
+    return produce(fd, produce_err);
+  }, &failures);
+  return only_one(written, failures, err);
 }
 
 }  // namespace blocos

@@ -1,10 +1,12 @@
-// Reading the input program whole, and writing a result so that it appears
-// complete or not at all. Each operation gives whether it succeeded and, when
-// it did not, puts the system's reason in `err`.
+// Reading the input program, and writing results so that each set of them
+// appears complete and from one run, or not at all. Each operation gives
+// whether it succeeded and, when it did not, puts the system's reason in
+// `err`.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "driver/file_system.h"
 #include "text/text_writer.h"
@@ -24,16 +26,38 @@ std::string system_reason(int error);
 // Opens `path` for reading into `input`.
 bool open_input(FileSystem& fs, const char* path, Input* input, std::string* err);
 
-// Reads the rest of `input` into `bytes` and closes it.
+// Reads `input` up to its end or its first Ctrl-Z (byte 26), which ends the
+// program, so an endless input with one in it is read only that far; then
+// closes it. The bytes go to `bytes`.
 bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* err);
 
 // Whether `input` is the file that `name` names in the working directory.
 bool is_same_file(FileSystem& fs, const Input& input, const char* name);
 
-// Writes the file `name`: `produce` writes its text, each line feed as CR
-// LF, to a temporary file beside it, which replaces `name` only once every
-// write and the close succeeded. On failure nothing was replaced and no
-// temporary file is left.
+// A result: the file's name and what writes its text, each line feed going
+// out as CR LF.
+struct Result {
+  std::string name;
+  std::function<void(TextWriter&)> produce;
+};
+
+struct WriteFailure {
+  std::string name;
+  std::string reason;  // the system's
+};
+
+// Writes `results`, all in one folder, as one: each to a temporary file
+// beside it, and only once every one is whole, all put in place back to
+// back, so that either every result replaces its previous file or none
+// does. Each keeps the permissions of the file it replaces. A lock on the
+// folder (flock) makes concurrent runs put their sets in place one after
+// another. On failure, `failures` gets every failure met while writing, or
+// the one that stopped putting them in place; no temporary file is left
+// either way.
+bool write_results(FileSystem& fs, const std::vector<Result>& results,
+                   std::vector<WriteFailure>* failures);
+
+// The same for one result.
 bool write_result(FileSystem& fs, const std::string& name,
                   const std::function<void(TextWriter&)>& produce, std::string* err);
 
@@ -42,9 +66,10 @@ bool write_raw_result(FileSystem& fs, const std::string& name,
                       const std::function<void(ByteSink&)>& produce, std::string* err);
 
 // The same for a file that another program writes: `produce` is given the
-// temporary file's path, and fills `err` when it fails.
-using ProduceByPath = std::function<bool(const std::string& path, std::string* err)>;
-bool write_result_by(FileSystem& fs, const std::string& name, const ProduceByPath& produce,
+// temporary file's open descriptor, never a name, and fills `err` when it
+// fails.
+using ProduceOnFd = std::function<bool(int fd, std::string* err)>;
+bool write_result_by(FileSystem& fs, const std::string& name, const ProduceOnFd& produce,
                      std::string* err);
 
 }  // namespace blocos

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,16 +18,21 @@
 namespace blocos {
 namespace {
 
-// The real file system, but the chosen operation fails.
+// The real file system, but the chosen operation fails; and, if asked, one
+// whose file system has no unnamed files, so that every temporary file is a
+// named one.
 class FaultyFileSystem : public PosixFileSystem {
  public:
-  enum class Fault { kNone, kOpen, kRead, kShortWrite, kClose, kRename };
-  explicit FaultyFileSystem(Fault fault) : fault_(fault) {}
+  enum class Fault { kNone, kOpen, kRead, kShortWrite, kClose, kLink, kRename, kSecondRename };
+  explicit FaultyFileSystem(Fault fault, bool unnamed = true)
+      : fault_(fault), unnamed_(unnamed) {}
 
   int open(const char* path, int flags, mode_t mode) override {
-    if (fault_ == Fault::kOpen && (flags & O_CREAT)) return fail(EACCES);
+    bool creates = (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE;
+    if ((flags & O_TMPFILE) == O_TMPFILE && !unnamed_) return fail(EOPNOTSUPP);
+    if (fault_ == Fault::kOpen && creates) return fail(EACCES);
     int fd = PosixFileSystem::open(path, flags, mode);
-    if (fd >= 0) is_writable_[fd] = (flags & O_CREAT) != 0;
+    if (fd >= 0) is_writable_[fd] = creates;
     return fd;
   }
   ssize_t read(int fd, void* buffer, std::size_t size) override {
@@ -46,9 +51,18 @@ class FaultyFileSystem : public PosixFileSystem {
     if (fault_ == Fault::kClose && closed == 0 && is_writable_[fd]) return fail(EIO);
     return closed;
   }
+  int link_open_file(int fd, const char* path) override {
+    if (fault_ == Fault::kLink) return fail(EPERM);
+    return PosixFileSystem::link_open_file(fd, path);
+  }
+  // Each puts a result in place; the fault is in the first or the second.
   int rename(const char* from, const char* to) override {
-    if (fault_ == Fault::kRename) return fail(EXDEV);
+    if (placing_fails()) return fail(fault_ == Fault::kRename ? EXDEV : EBUSY);
     return PosixFileSystem::rename(from, to);
+  }
+  int exchange(const char* path, const char* other) override {
+    if (placing_fails()) return fail(fault_ == Fault::kRename ? EXDEV : EBUSY);
+    return PosixFileSystem::exchange(path, other);
   }
 
  private:
@@ -56,8 +70,14 @@ class FaultyFileSystem : public PosixFileSystem {
     errno = error;
     return -1;
   }
+  bool placing_fails() {
+    ++placed_;
+    return fault_ == Fault::kRename || (fault_ == Fault::kSecondRename && placed_ == 2);
+  }
   Fault fault_;
+  bool unnamed_;
   bool wrote_part_ = false;
+  int placed_ = 0;
   std::map<int, bool> is_writable_;  // opened to be written
 };
 
@@ -104,29 +124,34 @@ using FilesTest = InScratchFolder;
 const std::string kText(200000, 'x');
 
 TEST_F(FilesTest, AResultAppearsWholeAndNothingElseIsLeft) {
-  FaultyFileSystem fs(FaultyFileSystem::Fault::kNone);
-  std::string err;
-  EXPECT_TRUE(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }, &err));
-  EXPECT_EQ(err, "");
-  EXPECT_EQ(read_all("result.txt"), kText);
-  EXPECT_EQ(folder_names(), std::vector<std::string>{"result.txt"});
+  for (bool unnamed : {true, false}) {
+    FaultyFileSystem fs(FaultyFileSystem::Fault::kNone, unnamed);
+    std::string err;
+    EXPECT_TRUE(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }, &err));
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(read_all("result.txt"), kText);
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"result.txt"});
+  }
 }
 
 TEST_F(FilesTest, AFailedWriteKeepsThePreviousResultWhole) {
   using Fault = FaultyFileSystem::Fault;
-  for (Fault fault : {Fault::kOpen, Fault::kShortWrite, Fault::kClose, Fault::kRename}) {
-    {
-      std::ofstream previous("result.txt", std::ios::binary | std::ios::trunc);
-      previous << "previous result\n";
+  for (bool unnamed : {true, false}) {
+    for (Fault fault : {Fault::kOpen, Fault::kShortWrite, Fault::kClose, Fault::kLink,
+                        Fault::kRename}) {
+      if (fault == Fault::kLink && !unnamed) continue;  // a named file needs no link
+      SCOPED_TRACE(testing::Message() << static_cast<int>(fault) << " unnamed " << unnamed);
+      {
+        std::ofstream previous("result.txt", std::ios::binary | std::ios::trunc);
+        previous << "previous result\n";
+      }
+      FaultyFileSystem fs(fault, unnamed);
+      std::string err;
+      EXPECT_FALSE(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }, &err));
+      EXPECT_NE(err, "");
+      EXPECT_EQ(read_all("result.txt"), "previous result\n");
+      EXPECT_EQ(folder_names(), std::vector<std::string>{"result.txt"});
     }
-    FaultyFileSystem fs(fault);
-    std::string err;
-    EXPECT_FALSE(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }, &err))
-        << static_cast<int>(fault);
-    EXPECT_NE(err, "") << static_cast<int>(fault);
-    EXPECT_EQ(read_all("result.txt"), "previous result\n") << static_cast<int>(fault);
-    EXPECT_EQ(folder_names(), std::vector<std::string>{"result.txt"})
-        << static_cast<int>(fault);
   }
 }
 
@@ -135,34 +160,40 @@ void write_text(const std::string& path, const std::string& text) {
   out << text;
 }
 
-// Each fault costs the run both results, with the system's reason for each,
-// and leaves the previous results as they were.
+// Each fault costs the run both results, and leaves the previous ones as
+// they were. A fault met while writing is told for each result it struck;
+// one met while putting them in place stops there and names that result.
 TEST_F(FilesTest, EachFaultEndsTheRunWithStatusOneAndTheMessage) {
   using Fault = FaultyFileSystem::Fault;
   struct Case {
     Fault fault;
-    std::string reason;
+    std::string message;
   };
+  const std::string optimized = "ERRO NA GRAVACAO DO ARQUIVO arquivo_otmizado.pas: ";
+  const std::string listing = "ERRO NA GRAVACAO DO ARQUIVO bloco_basico.txt: ";
   write_text("program.txt", "x=a+b\ny=a+b\n");
   const std::vector<std::string> names = {"arquivo_otmizado.pas", "bloco_basico.txt",
                                           "program.txt"};
-  for (const Case& c : {Case{Fault::kOpen, "Permission denied"},
-                        Case{Fault::kShortWrite, "No space left on device"},
-                        Case{Fault::kClose, "Input/output error"},
-                        Case{Fault::kRename, "Invalid cross-device link"}}) {
-    SCOPED_TRACE(c.reason);
-    write_text("arquivo_otmizado.pas", "previous program\n");
-    write_text("bloco_basico.txt", "previous listing\n");
-    FaultyFileSystem fs(c.fault);
-    std::ostringstream out, err;
-    EXPECT_EQ(run({"program.txt"}, fs, out, err), kFailure);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "ERRO NA GRAVACAO DO ARQUIVO arquivo_otmizado.pas: " + c.reason +
-                             "\nERRO NA GRAVACAO DO ARQUIVO bloco_basico.txt: " + c.reason +
-                             "\n");
-    EXPECT_EQ(read_all("arquivo_otmizado.pas"), "previous program\n");
-    EXPECT_EQ(read_all("bloco_basico.txt"), "previous listing\n");
-    EXPECT_EQ(folder_names(), names);
+  for (bool unnamed : {true, false}) {
+    for (const Case& c :
+         {Case{Fault::kOpen, optimized + "Permission denied\n" + listing + "Permission denied\n"},
+          Case{Fault::kShortWrite, optimized + "No space left on device\n" + listing +
+                                       "No space left on device\n"},
+          Case{Fault::kClose, optimized + "Input/output error\n"},
+          Case{Fault::kRename, optimized + "Invalid cross-device link\n"},
+          Case{Fault::kSecondRename, listing + "Device or resource busy\n"}}) {
+      SCOPED_TRACE(c.message + (unnamed ? "unnamed" : "named"));
+      write_text("arquivo_otmizado.pas", "previous program\n");
+      write_text("bloco_basico.txt", "previous listing\n");
+      FaultyFileSystem fs(c.fault, unnamed);
+      std::ostringstream out, err;
+      EXPECT_EQ(run({"program.txt"}, fs, out, err), kFailure);
+      EXPECT_EQ(out.str(), "");
+      EXPECT_EQ(err.str(), c.message);
+      EXPECT_EQ(read_all("arquivo_otmizado.pas"), "previous program\n");
+      EXPECT_EQ(read_all("bloco_basico.txt"), "previous listing\n");
+      EXPECT_EQ(folder_names(), names);
+    }
   }
   for (const std::string& name : {names[0], names[1]}) unlink(name.c_str());
   FaultyFileSystem fs(Fault::kRead);
@@ -171,6 +202,39 @@ TEST_F(FilesTest, EachFaultEndsTheRunWithStatusOneAndTheMessage) {
   EXPECT_EQ(out.str(), "ERRO NA ABERTURA DO ARQUIVO");
   EXPECT_EQ(err.str(), "blocos: program.txt: Input/output error\n");
   EXPECT_EQ(folder_names(), std::vector<std::string>{"program.txt"});
+}
+
+// Where a result had no previous file, a failure to put the other in place
+// takes it away again.
+TEST_F(FilesTest, ASetWhoseSecondCannotBePutInPlaceLeavesNoFirstEither) {
+  for (bool unnamed : {true, false}) {
+    write_text("second.txt", "previous second\n");
+    FaultyFileSystem fs(FaultyFileSystem::Fault::kSecondRename, unnamed);
+    std::vector<WriteFailure> failures;
+    EXPECT_FALSE(
+        write_results(fs, {{"first.txt", [](TextWriter& w) { w.write("first\n"); }},
+                           {"second.txt", [](TextWriter& w) { w.write("second\n"); }}},
+                      &failures));
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].name, "second.txt");
+    EXPECT_EQ(failures[0].reason, "Device or resource busy");
+    EXPECT_EQ(folder_names(), std::vector<std::string>{"second.txt"});
+    EXPECT_EQ(read_all("second.txt"), "previous second\n");
+  }
+}
+
+// Ctrl-Z ends the program: what follows it is never read, so an endless
+// input ends there.
+TEST_F(FilesTest, ReadingStopsAtTheFirstCtrlZ) {
+  std::string chunk(100000, 'y');
+  write_text("program.txt", "x=a+b\n" + chunk + "\x1a" + chunk + "\x1a" + "z\n");
+  FaultyFileSystem fs(FaultyFileSystem::Fault::kNone);
+  Input input;
+  std::string bytes;
+  std::string err;
+  ASSERT_TRUE(open_input(fs, "program.txt", &input, &err));
+  ASSERT_TRUE(read_input(fs, input, &bytes, &err));
+  EXPECT_EQ(bytes, "x=a+b\n" + chunk);
 }
 
 }  // namespace

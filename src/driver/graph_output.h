@@ -15,7 +15,9 @@ enum class GraphFormat { kDot, kSvg, kPng };
 std::optional<GraphFormat> graph_format(const std::string& path);
 
 // Writes `dot_text` to `path` in `format`, so that the file appears whole
-// or not at all. Puts the reason in `err` on failure.
+// or not at all. A picture's dot is stopped after BLOCOS_DOT_TIMEOUT
+// seconds (60 if unset), which fails the file. Puts the reason in `err` on
+// failure.
 bool write_graph(FileSystem& fs, const std::string& path, GraphFormat format,
                  const std::string& dot_text, std::string* err);
 

@@ -1,5 +1,6 @@
-// The help, one message to each paragraph and to each option, so that a new
-// option leaves the translations of the others in place.
+// The help, one message to each paragraph, to each option and to each
+// variable, so that a new one leaves the translations of the others in
+// place.
 #include "driver/help.h"
 
 #include "language/messages.h"
@@ -27,6 +28,24 @@ std::string options_text() {
   return text;
 }
 
+std::string environment_text() {
+  std::string text = translate("Environment:\n");
+  text += translate(
+      "  BLOCOS_VIEWER  the command that shows each result, given the file's name;\n"
+      "                 set but empty (or blank), nothing is shown. Unset, $PAGER\n"
+      "                 or less shows them when standard input and output are a\n"
+      "                 terminal and no output goes to standard output.\n");
+  text += translate(
+      "  BLOCOS_DOT_TIMEOUT  the seconds dot may take to draw the graph (default\n"
+      "                 60); then it is stopped and the graph is not written.\n");
+  text += translate(
+      "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
+      "                 the language of the tool's own messages, pt_BR for\n"
+      "                 Portuguese; the results and the messages in capitals that\n"
+      "                 scripts read are the same in every language.\n");
+  return text;
+}
+
 }  // namespace
 
 std::string help_text() {
@@ -45,19 +64,12 @@ std::string help_text() {
          "\n" +
          translate("Exit status:\n"
                    "  0  both results written\n"
-                   "  1  the program could not be read, or a file could not be written\n"
+                   "  1  the program could not be read, a file could not be written (then\n"
+                   "     neither result replaces its previous file), or standard output could\n"
+                   "     not be written\n"
                    "  2  a wrong command line\n"
                    "  3  out of memory\n") +
-         "\n" +
-         translate("Environment:\n"
-                   "  BLOCOS_VIEWER  the command that shows each result, given the file's name;\n"
-                   "                 set but empty, nothing is shown. Unset, $PAGER or less shows\n"
-                   "                 them when standard input and output are a terminal and no\n"
-                   "                 output goes to standard output.\n"
-                   "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
-                   "                 the language of the tool's own messages, pt_BR for\n"
-                   "                 Portuguese; the results and the messages in capitals that\n"
-                   "                 scripts read are the same in every language.\n");
+         "\n" + environment_text();
 }
 
 }  // namespace blocos

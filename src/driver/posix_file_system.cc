@@ -1,7 +1,11 @@
 // The file operations of the running system.
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include "file_system.h"
 
@@ -27,5 +31,20 @@ int PosixFileSystem::rename(const char* from, const char* to) {
   return ::rename(from, to);
 }
 int PosixFileSystem::unlink(const char* path) { return ::unlink(path); }
+int PosixFileSystem::fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int PosixFileSystem::flock(int fd, int operation) { return ::flock(fd, operation); }
+
+// AT_EMPTY_PATH needs the right to search any folder (root has it); the
+// /proc form needs /proc. Either one is enough.
+int PosixFileSystem::link_open_file(int fd, const char* path) {
+  if (::linkat(fd, "", AT_FDCWD, path, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT && errno != EPERM) return -1;
+  std::string by_proc = "/proc/self/fd/" + std::to_string(fd);
+  return ::linkat(AT_FDCWD, by_proc.c_str(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
+
+int PosixFileSystem::exchange(const char* path, const char* other) {
+  return ::renameat2(AT_FDCWD, path, AT_FDCWD, other, RENAME_EXCHANGE);
+}
 
 }  // namespace blocos

@@ -133,24 +133,22 @@ int read_program(FileSystem& fs, const Options& options, std::string* bytes, std
 
 // Which of the outputs were written; a failure is reported as it happens.
 struct Written {
-  bool optimized = false;
-  bool listed = false;
-  bool drawn = true;      // or not asked for
-  bool explained = true;  // or not asked for
+  bool results = false;    // both, as one
+  bool drawn = true;       // or not asked for
+  bool explained = true;   // or not asked for
 };
 
 Written write_outputs(FileSystem& fs, const Options& options, const Program& programa,
                       const Analysis& analysis, std::ostream& out, std::ostream& err) {
   Written written;
+  std::vector<WriteFailure> failures;
+  written.results = write_results(fs, {
+      {kOptimizedName, [&](TextWriter& saida) { otmizador(programa, analysis, saida); }},
+      {kListingName,
+       [&](TextWriter& saida) { cria_arquivo_bloco_basico(programa, analysis.blocks, saida); }}},
+      &failures);
+  for (const WriteFailure& failure : failures) report(failure.name, false, failure.reason, err);
   std::string reason;
-  written.optimized = write_result(fs, kOptimizedName, [&](TextWriter& saida) {
-    otmizador(programa, analysis, saida);
-  }, &reason);
-  report(kOptimizedName, written.optimized, reason, err);
-  written.listed = write_result(fs, kListingName, [&](TextWriter& saida) {
-    cria_arquivo_bloco_basico(programa, analysis.blocks, saida);
-  }, &reason);
-  report(kListingName, written.listed, reason, err);
   if (options.graph) {
     written.drawn = write_graph(fs, *options.graph, *graph_format(*options.graph),
                                 flow_graph_dot(analysis), &reason);
@@ -160,13 +158,11 @@ Written write_outputs(FileSystem& fs, const Options& options, const Program& pro
   return written;
 }
 
-// Shows the results that were written, the listing first.
-void show(const Written& written, std::ostream& out, std::ostream& err) {
+// Shows the results, the listing first.
+void show(std::ostream& out, std::ostream& err) {
   std::optional<std::string> viewer = choose_viewer();
   if (!viewer) return;
-  for (auto [name, shown] :
-       {std::pair{kListingName, written.listed}, std::pair{kOptimizedName, written.optimized}}) {
-    if (!shown) continue;
+  for (const char* name : {kListingName, kOptimizedName}) {
     out.flush();
     err.flush();
     std::fflush(nullptr);
@@ -195,11 +191,10 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
 
   // A viewer and an output on standard output would fight over the terminal.
   std::vector<std::string> extra = explanation_outputs(options);
-  if (std::find(extra.begin(), extra.end(), kStandardOutput) == extra.end()) {
-    show(written, out, err);
-  }
-  return written.optimized && written.listed && written.drawn && written.explained ? kSuccess
-                                                                                  : kFailure;
+  bool to_standard_output =
+      std::find(extra.begin(), extra.end(), kStandardOutput) != extra.end();
+  if (written.results && !to_standard_output) show(out, err);
+  return written.results && written.drawn && written.explained ? kSuccess : kFailure;
 }
 
 }  // namespace blocos

@@ -35,16 +35,22 @@ bool on_path(std::string_view program) {
   return false;
 }
 
+// A command of blanks alone would leave the shell only the file's name,
+// which it would run as a command.
+bool is_blank(const std::string& command) {
+  return command.find_first_not_of(" \t\n") == std::string::npos;
+}
+
 }  // namespace
 
 std::optional<std::string> choose_viewer() {
   if (std::optional<std::string> chosen = environment("BLOCOS_VIEWER")) {
-    if (chosen->empty()) return std::nullopt;
+    if (is_blank(*chosen)) return std::nullopt;
     return chosen;
   }
   if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return std::nullopt;
   std::optional<std::string> pager = environment("PAGER");
-  if (pager && !pager->empty()) return pager;
+  if (pager && !is_blank(*pager)) return pager;
   if (on_path("less")) return std::string("less");
   return std::nullopt;
 }

@@ -6,9 +6,9 @@
 
 namespace blocos {
 
-// The viewer command. BLOCOS_VIEWER decides when it is set (empty: none).
-// Otherwise a viewer runs only when standard input and output are both
-// terminals: $PAGER if it is not empty, else less if it is on the PATH.
+// The viewer command. BLOCOS_VIEWER decides when it is set (empty or blank:
+// none). Otherwise a viewer runs only when standard input and output are
+// both terminals: $PAGER if it is not blank, else less if it is on the PATH.
 std::optional<std::string> choose_viewer();
 
 // Runs `viewer` on `file` through /bin/sh and waits for it. The file name

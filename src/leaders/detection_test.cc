@@ -69,6 +69,12 @@ TEST(LeaderDetection, FindsJumpTargetsAndTheLinesAfterJumps) {
        {{2, "L1: i=i+1\n"}, {4, "writeln(i)\n"}}},
       {"the label line need not contain the label's semicolon",
        "10: x := 1;\ngoto 10;\n", {{1, "10: x := 1;\n"}}},
+      {"blanks before a label's colon",
+       "goto L1\nx=1\n  L1 : y=2\n", {{2, "x=1\n"}, {3, "L1 : y=2\n"}}},
+      {"the second of two labels is carried too",
+       "x := 1;\n5: 10: y := 2;\ngoto 10;\n", {{2, "10: y := 2;\n"}}},
+      {"a \": =\" after the label word is no label",
+       "goto L1\nL1 : = 2\nL1: x=2\n", {{2, "L1 : = 2\n"}, {3, "L1: x=2\n"}}},
       {"a := after the label is no label",
        "L1:=5\nL1: x=2\ngoto L1\n", {{1, "L1:=5\n"}, {2, "L1: x=2\n"}}},
   };

@@ -1,9 +1,17 @@
 // One read of the program finds every label: an Aho-Corasick automaton over
-// the distinct labels gives the lines that contain them, and its trie, read
-// along the start of each line, gives the label names the line carries.
+// the distinct labels gives the lines that contain them, and a table of the
+// label names, asked for each leading label of each line, the lines that
+// carry them.
 #include "label_search.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <numeric>
+#include <optional>
 
 #include "leaders.h"
 #include "text/token_scan.h"
@@ -15,53 +23,70 @@ namespace {
 constexpr std::uint32_t kRoot = 0;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
-}  // namespace
+// Makes `array` `size` long, of `value`, asking first that it be held in
+// huge pages: the automaton is read at random, a state a byte of the
+// program, and once it outgrows the caches each read also misses the
+// translation of its page, unless the pages are few. Only a hint: where it
+// is not taken, the array works the same.
+template <typename T>
+void assign_in_huge_pages(std::vector<T>& array, std::size_t size, T value) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  array.clear();
+  array.reserve(size);
+  auto begin = reinterpret_cast<std::uintptr_t>(array.data());
+  std::uintptr_t end = (begin + size * sizeof(T)) & ~(kHugePage - 1);
+  begin = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  array.assign(size, value);
+}
 
-// The labels as they are added, children in linked lists.
-class LabelIndex::Trie {
+// Values for a few of many states, set in increasing order of state: a bit
+// a state tells which have one, and a count every 64 states finds it, so a
+// state without a value costs a fraction of a byte.
+class SparseValues {
  public:
-  struct Node {
-    std::uint32_t first_child = kRoot;
-    std::uint32_t next_sibling = kRoot;
-    std::uint32_t label = kNone;  // the label that ends here
-    std::uint32_t name = kNone;   // the label name that ends here
-    unsigned char byte = 0;
-  };
-
-  // The node of `text`, made with its ancestors if need be.
-  std::uint32_t node_of(std::string_view text) {
-    std::uint32_t node = kRoot;
-    for (char c : text) node = child(node, static_cast<unsigned char>(c));
-    return node;
+  void set(std::uint32_t state, std::uint32_t value) {
+    std::size_t word = state / 64;
+    while (bits_.size() <= word) {
+      before_.push_back(static_cast<std::uint32_t>(values_.size()));
+      bits_.push_back(0);
+    }
+    bits_[word] |= std::uint64_t{1} << (state % 64);
+    values_.push_back(value);
   }
-
-  std::vector<Node> nodes{1};
+  std::uint32_t get(std::uint32_t state, std::uint32_t none) const {
+    std::size_t word = state / 64;
+    if (word >= bits_.size()) return none;
+    std::uint64_t bit = std::uint64_t{1} << (state % 64);
+    if ((bits_[word] & bit) == 0) return none;
+    return values_[before_[word] + static_cast<std::uint32_t>(__builtin_popcountll(bits_[word] & (bit - 1)))];
+  }
 
  private:
-  std::uint32_t child(std::uint32_t node, unsigned char byte) {
-    for (std::uint32_t c = nodes[node].first_child; c != kRoot; c = nodes[c].next_sibling) {
-      if (nodes[c].byte == byte) return c;
-    }
-    auto id = static_cast<std::uint32_t>(nodes.size());
-    nodes.push_back(Node{kRoot, nodes[node].first_child, kNone, kNone, byte});
-    nodes[node].first_child = id;
-    return id;
-  }
+  std::vector<std::uint64_t> bits_;
+  std::vector<std::uint32_t> before_;  // values in the words before each
+  std::vector<std::uint32_t> values_;
 };
 
-// The automaton of the labels, its nodes numbered breadth first so that the
-// children of a node sit side by side, sorted by byte.
+}  // namespace
+
+// The automaton of the labels: a state for every prefix of a label,
+// numbered breadth first so that the children of a state sit side by side,
+// sorted by byte, and a state's children are the states from its first
+// child up to the next state's first child. It is built from the labels in
+// sorted order, where the labels that share a prefix stand together, so
+// nothing is looked up while it is built and no state is made only to be
+// thrown away.
 class LabelIndex::Automaton {
  public:
-  explicit Automaton(const Trie& trie) {
-    number_breadth_first(trie);
+  explicit Automaton(const TextIds& labels) {
+    build(labels);
     link();
   }
 
-  std::uint32_t child(std::uint32_t node, unsigned char byte) const {
-    if (node == kRoot) return root_next_[byte];
-    const Node& n = nodes_[node];
-    for (std::uint32_t c = n.first_child; c < n.first_child + n.child_count; ++c) {
+  std::uint32_t child(std::uint32_t state, unsigned char byte) const {
+    if (state == kRoot) return root_next_[byte];
+    for (std::uint32_t c = first_child_[state]; c < first_child_[state + 1]; ++c) {
       if (bytes_[c] == byte) return c;
     }
     return kRoot;
@@ -70,103 +95,149 @@ class LabelIndex::Automaton {
     for (;;) {
       std::uint32_t next = child(state, byte);
       if (next != kRoot || state == kRoot) return next;
-      state = nodes_[state].fail;
+      state = fail_[state];
     }
   }
-  // The label that ends at `state`, if any, and the next state down the
-  // chain of labels that are suffixes of it.
-  std::uint32_t label(std::uint32_t state) const { return nodes_[state].label; }
-  std::uint32_t name(std::uint32_t state) const { return nodes_[state].name; }
+  // The label that ends at `state`, if any, and the states down the chain
+  // of labels that are suffixes of it.
+  std::uint32_t label(std::uint32_t state) const { return labels_.get(state, kNone); }
   std::uint32_t first_match(std::uint32_t state) const {
-    return nodes_[state].label != kNone ? state : nodes_[state].output;
+    return label(state) != kNone ? state : next_match(state);
   }
-  std::uint32_t next_match(std::uint32_t state) const { return nodes_[state].output; }
+  std::uint32_t next_match(std::uint32_t state) const { return outputs_.get(state, kRoot); }
 
  private:
-  struct Node {
-    std::uint32_t first_child = 0;  // children: first_child .. + child_count
-    std::uint32_t child_count = 0;
-    std::uint32_t fail = kRoot;
-    std::uint32_t output = kRoot;  // nearest proper suffix that is a label
-    std::uint32_t label = kNone;
-    std::uint32_t name = kNone;
-    std::uint32_t parent = kRoot;
-  };
+  std::uint32_t state_count() const { return static_cast<std::uint32_t>(bytes_.size()); }
 
-  void number_breadth_first(const Trie& trie) {
-    nodes_.resize(trie.nodes.size());
-    bytes_.resize(trie.nodes.size());
-    root_next_.fill(kRoot);
-    std::vector<std::uint32_t> queue{kRoot};  // trie nodes, in their new order
-    queue.reserve(trie.nodes.size());
-    std::vector<std::uint32_t> children;
-    for (std::uint32_t next = 0; next < queue.size(); ++next) {
-      const Trie::Node& old = trie.nodes[queue[next]];
-      children.clear();
-      for (std::uint32_t c = old.first_child; c != kRoot; c = trie.nodes[c].next_sibling) {
-        children.push_back(c);
+  // The labels in sorted order: by their first eight bytes read as one
+  // number, and by their whole texts only where those are the same.
+  static std::vector<std::uint32_t> sorted(const TextIds& labels) {
+    struct Keyed {
+      std::uint64_t head;
+      std::uint32_t label;
+    };
+    std::vector<Keyed> keyed(labels.size());
+    for (std::uint32_t id = 0; id < labels.size(); ++id) {
+      std::string_view text = labels.text(id);
+      std::uint64_t head = 0;
+      for (std::size_t i = 0; i < 8; ++i) {
+        head = head << 8 | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
       }
-      std::sort(children.begin(), children.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return trie.nodes[a].byte < trie.nodes[b].byte;
-      });
-      Node& node = nodes_[next];
-      node.label = old.label;
-      node.name = old.name;
-      node.first_child = static_cast<std::uint32_t>(queue.size());
-      node.child_count = static_cast<std::uint32_t>(children.size());
-      for (std::uint32_t c : children) {
-        auto id = static_cast<std::uint32_t>(queue.size());
-        queue.push_back(c);
-        bytes_[id] = trie.nodes[c].byte;
-        nodes_[id].parent = next;
-        if (next == kRoot) root_next_[bytes_[id]] = id;
-      }
+      keyed[id] = Keyed{head, id};
     }
+    std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+      if (a.head != b.head) return a.head < b.head;
+      return labels.text(a.label) < labels.text(b.label);
+    });
+    std::vector<std::uint32_t> order(labels.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].label;
+    return order;
   }
 
-  // Fail and output links; breadth-first numbers put parents first.
+  // In sorted order, each label makes the states of its prefixes longer
+  // than the prefix it shares with the label before it, and every state of
+  // a depth is made after those of the same depth that sort before it. So
+  // once the states of each depth are counted, each label's new states get
+  // their numbers from a cursor per depth, and the state it shares at a
+  // depth is the last one numbered there. Each label is read twice, in
+  // order, whatever the depth.
+  void build(const TextIds& labels) {
+    std::vector<std::uint32_t> order = sorted(labels);
+    std::vector<std::uint32_t> shared(order.size());  // with the label before
+    std::vector<std::uint32_t> cursor{1};             // by depth: states, then numbers
+    std::string_view before;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      std::string_view text = labels.text(order[i]);
+      std::size_t common = 0;
+      while (common < before.size() && common < text.size() && before[common] == text[common]) {
+        ++common;
+      }
+      shared[i] = static_cast<std::uint32_t>(common);
+      if (cursor.size() <= text.size()) cursor.resize(text.size() + 1, 0);
+      for (std::size_t depth = common + 1; depth <= text.size(); ++depth) ++cursor[depth];
+      before = text;
+    }
+    std::uint32_t states = 0;
+    for (std::uint32_t& at_depth : cursor) {
+      std::uint32_t count = at_depth;
+      at_depth = states;
+      states += count;
+    }
+    assign_in_huge_pages(bytes_, states, static_cast<unsigned char>(0));
+    assign_in_huge_pages(first_child_, states + 1, 0u);  // children counts first
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;  // state, label
+    ends.reserve(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      std::string_view text = labels.text(order[i]);
+      if (text.empty()) continue;
+      std::uint32_t parent = shared[i] == 0 ? kRoot : cursor[shared[i]] - 1;
+      for (std::size_t depth = shared[i] + 1; depth <= text.size(); ++depth) {
+        std::uint32_t state = cursor[depth]++;
+        bytes_[state] = static_cast<unsigned char>(text[depth - 1]);
+        ++first_child_[parent];
+        parent = state;
+      }
+      ends.emplace_back(parent, order[i]);
+    }
+    std::uint32_t first = 1;
+    for (std::uint32_t& children : first_child_) {
+      std::uint32_t count = children;
+      children = first;
+      first += count;
+    }
+    first_child_[states] = states;
+    std::sort(ends.begin(), ends.end());
+    for (const auto& [state, label] : ends) labels_.set(state, label);
+  }
+
+  // Fail and output links; breadth-first numbers put every state's fail
+  // chain before it.
   void link() {
-    for (std::uint32_t n = 1; n < nodes_.size(); ++n) {
-      Node& node = nodes_[n];
-      if (node.parent != kRoot) node.fail = step(nodes_[node.parent].fail, bytes_[n]);
-      const Node& fail = nodes_[node.fail];
-      node.output = fail.label != kNone ? node.fail : fail.output;
+    root_next_.fill(kRoot);
+    for (std::uint32_t c = first_child_[kRoot]; c < first_child_[kRoot + 1]; ++c) {
+      root_next_[bytes_[c]] = c;
+    }
+    assign_in_huge_pages(fail_, state_count(), kRoot);
+    for (std::uint32_t state = 0; state < state_count(); ++state) {
+      for (std::uint32_t c = first_child_[state]; c < first_child_[state + 1]; ++c) {
+        std::uint32_t fail = state == kRoot ? kRoot : step(fail_[state], bytes_[c]);
+        fail_[c] = fail;
+        std::uint32_t output = first_match(fail);
+        if (output != kRoot) outputs_.set(c, output);
+      }
     }
   }
 
-  std::vector<Node> nodes_;
-  std::vector<unsigned char> bytes_;  // the byte that leads to each node
+  std::vector<std::uint32_t> first_child_;  // by state, and one past the last
+  std::vector<unsigned char> bytes_;        // the byte that leads to each state
+  SparseValues labels_;                     // the label that ends at a state
+  std::vector<std::uint32_t> fail_;
+  SparseValues outputs_;                    // a state's nearest proper suffix that is a label
   std::array<std::uint32_t, 256> root_next_;
 };
 
-LabelIndex::LabelIndex() : trie_(std::make_unique<Trie>()) {}
-LabelIndex::~LabelIndex() = default;
-
 std::uint32_t LabelIndex::add(std::string_view label) {
-  std::uint32_t node = trie_->node_of(label);
-  std::uint32_t& id = trie_->nodes[node].label;
-  if (id != kNone) return id;
-  id = static_cast<std::uint32_t>(sizes_.size());
-  sizes_.push_back(label.size());
-  // The name is the label less one ";": its node is the label's or its parent's.
+  std::uint32_t id = labels_.id(label);
+  if (id < name_of_.size()) return id;
   std::string_view name = label_name(label);
-  std::uint32_t name_node = trie_->node_of(name);
-  std::uint32_t& name_id = trie_->nodes[name_node].name;
-  if (name_id == kNone && !name.empty()) {
-    name_id = static_cast<std::uint32_t>(carriers_.size());
-    carriers_.emplace_back();
-  }
-  name_of_.push_back(name_id);
+  name_of_.push_back(name.empty() ? kNone : names_.id(name));
   return id;
 }
 
 void LabelIndex::find(const Program& programa) {
-  if (sizes_.empty()) return;
-  Automaton automaton(*trie_);
-  trie_.reset();
-  found_.resize(sizes_.size());
-  find_containing(programa, automaton);
-  find_carrying(programa, automaton);
+  if (labels_.size() == 0) return;
+  found_.resize(labels_.size());
+  carriers_.resize(names_.size());
+  find_containing(programa, Automaton(labels_));
+  find_carrying(programa);
+  // What was found is kept by number; the tables of texts are done with,
+  // and the pages the automaton and the tables held go back to the system
+  // rather than stay with the process as free room it may never reuse.
+  labels_ = TextIds();
+  names_ = TextIds();
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) const {
@@ -179,8 +250,8 @@ Occurrence LabelIndex::carrying(std::uint32_t label) const {
 }
 
 void LabelIndex::find_containing(const Program& programa, const Automaton& automaton) {
-  std::vector<std::size_t> seen_on(sizes_.size(), 0);  // last line reported
-  std::size_t unfinished = sizes_.size();
+  std::vector<std::size_t> seen_on(labels_.size(), 0);  // last line reported
+  std::size_t unfinished = labels_.size();
   for (std::size_t linha = 1; linha <= programa.line_count() && unfinished > 0; ++linha) {
     std::string_view line = programa.line(linha);
     std::uint32_t state = kRoot;
@@ -195,39 +266,24 @@ void LabelIndex::find_containing(const Program& programa, const Automaton& autom
         std::array<Occurrence, 2>& found = found_[id];
         Occurrence& slot = found[0].linha == 0 ? found[0] : found[1];
         if (slot.linha != 0) continue;
-        slot = Occurrence{linha, i + 1 - sizes_[id]};
+        slot = Occurrence{linha, i + 1 - labels_.text(id).size()};
         if (&slot == &found[1]) --unfinished;
       }
     }
   }
 }
 
-// A line carries a name when, after leading blanks, the name is followed by
-// optional blanks and a ":" that does not start ":=". Names have no blanks,
-// so each is the first word, or a part of it that ends before a ":".
-void LabelIndex::find_carrying(const Program& programa, const Automaton& automaton) {
+void LabelIndex::find_carrying(const Program& programa) {
   if (carriers_.empty()) return;
   for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
     std::string_view line = programa.line(linha);
-    std::size_t begin = first_not_of(line, kBlankSet);
-    if (begin == std::string_view::npos) continue;
-    auto carries = [&](std::uint32_t node, std::size_t colon) {
-      std::uint32_t name = automaton.name(node);
-      bool is_label = colon + 1 >= line.size() || line[colon + 1] != '=';
-      if (name != kNone && is_label && carriers_[name].linha == 0) {
-        carriers_[name] = Occurrence{linha, begin};
+    for (std::optional<LeadingLabel> label = leading_label(line); label;
+         label = leading_label(line, label->after)) {
+      std::optional<std::uint32_t> name = names_.find(line.substr(label->begin, label->size));
+      if (name && carriers_[*name].linha == 0) {
+        carriers_[*name] = Occurrence{linha, label->begin};
       }
-    };
-    std::uint32_t node = kRoot;
-    std::size_t i = begin;
-    for (; i < line.size() && !kBlankSet.contains(line[i]); ++i) {
-      if (line[i] == ':' && i > begin) carries(node, i);
-      node = automaton.child(node, static_cast<unsigned char>(line[i]));
-      if (node == kRoot) break;
     }
-    if (node == kRoot || i == line.size() || !kBlankSet.contains(line[i])) continue;
-    std::size_t colon = first_not_of(line, kBlankSet, i);
-    if (colon != std::string_view::npos && line[colon] == ':') carries(node, colon);
   }
 }
 

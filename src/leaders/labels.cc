@@ -15,17 +15,28 @@ std::optional<std::string_view> jump_label(std::string_view line,
   return cut->in(text);
 }
 
+std::optional<LeadingLabel> leading_label(std::string_view line, std::size_t from) {
+  constexpr CharSet kWordEnd{" \t:="};
+  // Most lines have no ":" at all: one fast search settles them.
+  if (line.find(':', from) == std::string_view::npos) return std::nullopt;
+  std::size_t begin = first_not_of(line, kBlankSet, from);
+  if (begin == std::string_view::npos) return std::nullopt;
+  std::size_t end = first_of(line, kWordEnd, begin);
+  if (end == begin || end == std::string_view::npos) return std::nullopt;
+  std::size_t colon = first_not_of(line, kBlankSet, end);
+  if (colon == std::string_view::npos || line[colon] != ':') return std::nullopt;
+  std::size_t next = first_not_of(line, kBlankSet, colon + 1);
+  if (next != std::string_view::npos && line[next] == '=') return std::nullopt;
+  return LeadingLabel{begin, end - begin, colon + 1};
+}
+
 std::optional<std::size_t> label_position(std::string_view line,
                                           std::string_view name) {
-  std::size_t begin = first_not_of(line, kBlankSet);
-  if (begin == std::string_view::npos || name.empty() ||
-      line.substr(begin, name.size()) != name) {
-    return std::nullopt;
+  for (std::optional<LeadingLabel> label = leading_label(line); label;
+       label = leading_label(line, label->after)) {
+    if (line.substr(label->begin, label->size) == name) return label->begin;
   }
-  std::size_t colon = first_not_of(line, kBlankSet, begin + name.size());
-  if (colon == std::string_view::npos || line[colon] != ':') return std::nullopt;
-  if (colon + 1 < line.size() && line[colon + 1] == '=') return std::nullopt;
-  return begin;
+  return std::nullopt;
 }
 
 std::string_view label_name(std::string_view label) {

@@ -39,8 +39,23 @@ class LeaderList {
 std::optional<std::string_view> jump_label(std::string_view line,
                                            std::size_t goto_at);
 
-// Whether `line`, after leading blanks, begins with `name`, optional blanks
-// and a ":" that does not start ":=". Gives where the name begins.
+// A label that a line carries in front of its text. The leading labels of
+// a line are read from its start: after blanks, a word of characters other
+// than blanks, ":" and "=", optional blanks, and a ":" that is not followed,
+// after optional blanks, by "="; then the same again from after that ":".
+//   A\t: B: C : h=b+c    carries A, B and C, and assigns h
+//   x : = a+b            carries nothing: "x : =" is an assignment
+struct LeadingLabel {
+  std::size_t begin;  // where its word begins
+  std::size_t size;   // of its word
+  std::size_t after;  // just after its ":", where the next one is looked for
+};
+
+// The leading label found from `from` (0, or the `after` of the label
+// before it), or none when no further label leads the line.
+std::optional<LeadingLabel> leading_label(std::string_view line, std::size_t from = 0);
+
+// Where `name` begins if it is one of the leading labels of `line`.
 std::optional<std::size_t> label_position(std::string_view line,
                                           std::string_view name);
 
@@ -79,8 +94,9 @@ struct DetectionWants {
 
 // Finds every leader of the program: the line after each jump, the first
 // other line that contains the jump's label, and the first line that carries
-// that label as its own. Reads the program twice, whatever its jumps. It
-// finds leaders and cuts no block, whatever its name says (doc/glossary.md).
+// that label's name among its leading labels. Reads the program twice,
+// whatever its jumps. It finds leaders and cuts no block, whatever its name
+// says (doc/glossary.md).
 LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWants& wants = {});
 
 }  // namespace blocos

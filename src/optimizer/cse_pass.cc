@@ -21,22 +21,35 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   // or a line with a missing field is never compared, and one that assigns
   // an operand of its own expression ends every record of that expression
   // before they compare.
-  std::optional<Expression> expression = expression_of(fields);
+  std::optional<se> expression = recorded_expression(fields);
+  // Each rewrite only adds a blank to the kept head, and the fields read the
+  // same with one blank there as with many: the chain is followed on the
+  // line rewritten once to take each holder, and the line's text is made
+  // once, at its end, so a chain costs the length of its last text.
+  std::optional<se> rewriter;
+  std::size_t rewrites = 0;
   while (expression) {
-    std::optional<LiveExpressions::Found> found = live_.earliest(expression->key, from);
+    std::optional<ExpressionKey> key = known_key(*expression);
+    if (!key) break;
+    std::optional<LiveExpressions::Found> found = live_.earliest(*key, from);
     if (!found) break;
+    rewriter = se{names_.text(found->holder), names_.text(found->key.operando1),
+                  names_.text(found->key.operando2), found->key.operacao};
+    ++rewrites;
     scratch_.clear();
-    append_rewrite(scratch_, text, found->expression.operador,
-                   found->expression.operando2.back() == ';');
-    std::string_view before = text;
-    text = texts_->store(scratch_);
-    if (log_ != nullptr) {
-      log_->rewrote(position, before, text, found->expression.operador, found->position);
-    }
-    fields = fields_of(text);
-    expression = expression_of(fields);
+    append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';');
+    fields = fields_of(scratch_);
+    expression = recorded_expression(fields);
+    if (log_ != nullptr) log_step(position, text, *rewriter, rewrites, found->position);
     if (!first_rewriter) first_rewriter = found->position;
     from = found->position + 1;
+  }
+  if (rewriter) {
+    scratch_.clear();
+    append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';',
+                   rewrites);
+    text = texts_->store(scratch_);
+    fields = fields_of(text);
   }
   // A rewrite keeps the text up to the first "=", and with it the target,
   // unless the line began with "=": the records from the first rewriter on
@@ -52,16 +65,23 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     if (holder) live_.end_made_from(*holder, *first_rewriter);
     log_ends(position, fields.target);
   }
-  if (expression) record(*expression, holder, position);
+  if (std::optional<se> recorded = recorded_expression(fields)) {
+    record(expression_of(*recorded), holder, position);
+  }
   return text;
 }
 
-std::optional<BlockPass::Expression> BlockPass::expression_of(const Fields& fields) {
-  std::optional<se> expression = recorded_expression(fields);
-  if (!expression) return std::nullopt;
-  return Expression{*expression,
-                    ExpressionKey{names_.id(expression->operando1),
-                                  names_.id(expression->operando2), expression->operacao}};
+std::optional<ExpressionKey> BlockPass::known_key(const se& expression) const {
+  std::optional<std::uint32_t> operando1 = names_.find(expression.operando1);
+  std::optional<std::uint32_t> operando2 = names_.find(expression.operando2);
+  if (!operando1 || !operando2) return std::nullopt;
+  return ExpressionKey{*operando1, *operando2, expression.operacao};
+}
+
+BlockPass::Expression BlockPass::expression_of(const se& expression) {
+  return Expression{expression,
+                    ExpressionKey{names_.id(expression.operando1),
+                                  names_.id(expression.operando2), expression.operacao}};
 }
 
 void BlockPass::end_records(std::optional<std::string_view> target, std::size_t before) {
@@ -79,12 +99,21 @@ void BlockPass::record(const Expression& expression, std::optional<std::uint32_t
     if (name.empty()) return LiveExpressions::kNoName;
     return name.size() == operand.size() ? operand_id : names_.id(name);
   };
+  std::uint32_t holder_id = holder ? *holder : names_.id(e.operador);
   std::uint32_t names[3] = {name_of(e.operando1, expression.key.operando1),
-                            name_of(e.operando2, expression.key.operando2),
-                            holder ? *holder : names_.id(e.operador)};
+                            name_of(e.operando2, expression.key.operando2), holder_id};
   if (names[1] == names[0]) names[1] = LiveExpressions::kNoName;
   if (names[2] == names[0] || names[2] == names[1]) names[2] = LiveExpressions::kNoName;
-  live_.record(e, expression.key, names, position);
+  live_.record(expression.key, holder_id, names, position);
+}
+
+void BlockPass::log_step(std::size_t position, std::string_view line, const se& rewriter,
+                         std::size_t steps, std::size_t reused) {
+  step_.clear();
+  append_rewrite(step_, line, rewriter.operador, rewriter.operando2.back() == ';', steps);
+  std::string_view after = texts_->store(step_);
+  log_->rewrote(position, steps == 1 ? line : last_step_, after, rewriter.operador, reused);
+  last_step_ = after;
 }
 
 void BlockPass::log_ends(std::size_t position, std::optional<std::string_view> variable) {

@@ -52,12 +52,18 @@ class BlockPass {
     se expression;
     ExpressionKey key;
   };
-  std::optional<Expression> expression_of(const Fields& fields);
+  // The key of `expression`, numbering its operands if need be.
+  Expression expression_of(const se& expression);
+  // Its key if both operands have numbers; else no record has it.
+  std::optional<ExpressionKey> known_key(const se& expression) const;
   void end_records(std::optional<std::string_view> target, std::size_t before);
   // `holder` is the number of the recorded variable's name, if it has one.
   void record(const Expression& expression, std::optional<std::uint32_t> holder,
               std::size_t position);
 
+  // Tells the log step `steps` of the rewrite of `line` (its text as given).
+  void log_step(std::size_t position, std::string_view line, const se& rewriter,
+                std::size_t steps, std::size_t reused);
   // Tells the log the records just ended by `variable`'s assignment.
   void log_ends(std::size_t position, std::optional<std::string_view> variable);
 
@@ -68,6 +74,8 @@ class BlockPass {
   PassLog* log_ = nullptr;
   std::vector<LiveExpressions::Ended> ended_;
   std::string scratch_;
+  std::string step_;            // the text of a rewrite step, for the log
+  std::string_view last_step_;  // the last step's, kept
 };
 
 }  // namespace blocos

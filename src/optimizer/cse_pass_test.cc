@@ -95,6 +95,12 @@ TEST(CommonSubexpressions, RewritesRepeatsUntilAnOperandOrTheHolderChanges) {
         "another_rather_long_variable_name = first_operand_name + second_operand_name\n"},
        {"result_of_a_rather_long_computation = first_operand_name + second_operand_name\n",
         "another_rather_long_variable_name =  result_of_a_rather_long_computation\n"}},
+      {"a chain of rewrites: each rewrite adds a blank and takes the next holder",
+       {"z0 *=a*b\n", "z1 *=a*b\n", "z2 *=a*b\n", "z3 *=a*b\n"},
+       {"z0 *=a*b\n", "z1 *= z0\n", "z2 *=  z1\n", "z3 *=   z2\n"}},
+      {"a chain keeps the blanks after the first =, a tab among them",
+       {"z0 *=\ta*b\n", "z1 *=\ta*b\n", "z2 *=\ta*b\n"},
+       {"z0 *=\ta*b\n", "z1 *=\t z0\n", "z2 *=\t  z1\n"}},
       {"a block of one line", {"x=a+b\n"}, {"x=a+b\n"}},
       {"an empty block", {}, {}},
   };

@@ -24,27 +24,6 @@ std::size_t operator_index(char c) {
   }
 }
 
-// Where the leading labels end (as the target rule sets them aside).
-std::size_t after_labels(std::string_view line) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t word = start;
-    while (word < line.size() && is_blank(line[word])) ++word;
-    std::size_t colon = word;
-    while (colon < line.size() && !is_blank(line[colon]) && line[colon] != ':' &&
-           line[colon] != '=') {
-      ++colon;
-    }
-    // The line holds an "=", and none stands before a label's ":", so one
-    // follows it.
-    if (colon == word || colon == line.size() || line[colon] != ':' ||
-        (colon + 1 < line.size() && line[colon + 1] == '=')) {
-      return start;
-    }
-    start = colon + 1;
-  }
-}
-
 // The first word of line[from, end), or none.
 std::optional<std::string_view> word_in(std::string_view line, std::size_t from,
                                         std::size_t end) {

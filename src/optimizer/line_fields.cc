@@ -1,6 +1,7 @@
 // Cutting an assignment line into its fields with token scans.
 #include "line_fields.h"
 
+#include "leaders/leaders.h"
 #include "text/token_scan.h"
 
 namespace blocos {
@@ -9,27 +10,18 @@ namespace {
 
 constexpr CharSet kEquals{"="};
 constexpr CharSet kLineFeed{"\n"};
-constexpr CharSet kWordEnd{" \t:="};  // what ends a label's word
-
-// Where the line's text starts once leading labels ("L1:", "10:") are set
-// aside: a word of neither blanks, ":" nor "=", then a ":" that does not
-// start ":=", with an "=" somewhere after it.
-std::size_t after_labels(std::string_view line) {
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t word = first_not_of(line, kBlankSet, start);
-    if (word == std::string_view::npos) return start;
-    std::size_t colon = first_of(line, kWordEnd, word);
-    if (colon == word || colon == std::string_view::npos || line[colon] != ':' ||
-        (colon + 1 < line.size() && line[colon + 1] == '=') ||
-        line.find('=', colon + 1) == std::string_view::npos) {
-      return start;
-    }
-    start = colon + 1;
-  }
-}
 
 }  // namespace
+
+std::size_t after_labels(std::string_view line) {
+  if (!is_assignment(line)) return 0;
+  std::size_t start = 0;
+  for (std::optional<LeadingLabel> label = leading_label(line); label;
+       label = leading_label(line, label->after)) {
+    start = label->after;
+  }
+  return start;
+}
 
 std::optional<char> line_operator(std::string_view line) {
   constexpr CharSet kOperators{vet};
@@ -103,12 +95,12 @@ std::string_view operand_name(std::string_view operand) {
 }
 
 void append_rewrite(std::string& out, std::string_view line,
-                    std::string_view operador, bool semicolon) {
+                    std::string_view operador, bool semicolon, std::size_t times) {
   std::size_t equals = line.find('=');
   std::size_t kept = first_not_of(line, kBlankSet, equals + 1);
   if (kept == std::string_view::npos) kept = line.size();
   out.append(line.substr(0, kept));
-  out.push_back(' ');
+  out.append(times, ' ');
   out.append(operador);
   if (semicolon) out.push_back(';');
   out.push_back('\n');

@@ -24,6 +24,10 @@ inline bool is_jump(std::string_view line) {
 // The first symbol of `vet` that occurs anywhere in the line.
 std::optional<char> line_operator(std::string_view line);
 
+// Where the line's text starts once its leading labels are set aside: just
+// after the ":" of the last of them. A line without "=" sets none aside.
+std::size_t after_labels(std::string_view line);
+
 // The variable the line assigns (`operador`): the first word before the
 // first "=", with leading labels set aside and the ":" of ":=" dropped.
 std::optional<std::string_view> target_of(std::string_view line);
@@ -54,7 +58,12 @@ std::string_view operand_name(std::string_view operand);
 // The line rewritten to take `operador`: its text up to its first "=" and
 // the blanks after it, then " ", `operador`, ";" when the recorded second
 // operand ended in one, and a line feed. Appends to `out`.
+//
+// Each rewrite keeps what the one before it kept, and the blank it added, so
+// a line rewritten `times` times, the last time to take `operador`, is its
+// first text up to the "=" and its blanks, `times` blanks, and the last tail:
+//   z2 *=a*b   ->   z2 *= z0   ->   z2 *=  z1
 void append_rewrite(std::string& out, std::string_view line,
-                    std::string_view operador, bool semicolon);
+                    std::string_view operador, bool semicolon, std::size_t times = 1);
 
 }  // namespace blocos

@@ -59,7 +59,11 @@ TEST(LineFields, CutsTargetOperatorAndOperands) {
       {":=a+b\n", '+', std::nullopt, "a", "b"},
       {"x=a+ \n", '+', "x", "a", std::nullopt},
       {"a=c\n", std::nullopt, "a", std::nullopt, std::nullopt},
-      {"L1 : x=a+b\n", '+', "L1", "a", "b"},     // a label is written against its ":"
+      {"L1 : x=a+b\n", '+', "x", "a", "b"},      // blanks may stand before a label's ":"
+      {"A\t: B: C : h=b+c\n", '+', "h", "b", "c"},
+      {"5: 10: y := a + b;\n", '+', "y", "a", "b;"},
+      {"x : = a+b\n", '+', "x", "a", "b"},       // ": =" is no label's ":"
+      {"L1 :=a+b\n", '+', "L1", "a", "b"},
   };
   for (const FieldsCase& c : cases) {
     EXPECT_EQ(line_operator(c.line), c.op) << c.line;

@@ -7,49 +7,95 @@ namespace {
 
 // A free slot of `pool`: one given back earlier, or a new one at the end.
 template <typename T>
-std::uint32_t take_slot(std::vector<T>& pool, std::vector<std::uint32_t>& free) {
+std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free) {
   if (!free.empty()) {
     std::uint32_t slot = free.back();
     free.pop_back();
     return slot;
   }
-  pool.emplace_back();
+  pool.push_back(T{});
   return static_cast<std::uint32_t>(pool.size() - 1);
 }
 
 }  // namespace
 
-void LiveExpressions::record(const se& expression, const ExpressionKey& key,
+void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              const std::uint32_t (&names)[3], std::size_t position) {
+  if ((key_count_ + 1) * 2 > key_slots_.size()) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
-  Ends& list = by_key_[key];
-  records_[id] = Record{expression, key, position, list.tail, kNone, {kNone, kNone, kNone}};
-  if (list.tail != kNone) records_[list.tail].next = id;
-  else list.head = id;
-  list.tail = id;
-  for (int i = 0; i < 3; ++i) {
-    if (names[i] != kNoName) records_[id].links[i] = add_link(names[i], id);
+  records_[id] = Record{key, holder, position, id, kNone, {}};
+  std::size_t slot = key_slot(key);
+  std::uint32_t head = key_slots_[slot];
+  if (head == kNone) {
+    key_slots_[slot] = id;
+    ++key_count_;
+  } else {
+    std::uint32_t tail = records_[head].previous;
+    records_[tail].next = id;
+    records_[id].previous = tail;
+    records_[head].previous = id;
+  }
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    if (names[i] != kNoName) add_link(names[i], 3 * id + i);
   }
 }
 
-std::uint32_t LiveExpressions::add_link(std::uint32_t name, std::uint32_t record) {
-  std::uint32_t id = take_slot(links_, free_links_);
+std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
+  std::size_t mask = key_slots_.size() - 1;
+  for (std::size_t i = key_hash_(key) & mask;; i = (i + 1) & mask) {
+    if (key_slots_[i] == kNone || records_[key_slots_[i]].key == key) return i;
+  }
+}
+
+// Backward shift: later heads of the run move into the hole when their home
+// slot does not lie between the hole and them.
+void LiveExpressions::erase_key_slot(std::size_t hole) {
+  std::size_t mask = key_slots_.size() - 1;
+  for (std::size_t next = (hole + 1) & mask; key_slots_[next] != kNone;
+       next = (next + 1) & mask) {
+    std::size_t home = key_hash_(records_[key_slots_[next]].key) & mask;
+    bool stays = hole < next ? (hole < home && home <= next) : (hole < home || home <= next);
+    if (stays) continue;
+    key_slots_[hole] = key_slots_[next];
+    hole = next;
+  }
+  key_slots_[hole] = kNone;
+  --key_count_;
+}
+
+void LiveExpressions::grow_keys() {
+  std::vector<std::uint32_t> old = std::move(key_slots_);
+  key_slots_.assign(old.empty() ? 16 : old.size() * 2, kNone);
+  std::size_t mask = key_slots_.size() - 1;
+  for (std::uint32_t head : old) {
+    if (head == kNone) continue;
+    std::size_t i = key_hash_(records_[head].key) & mask;
+    while (key_slots_[i] != kNone) i = (i + 1) & mask;
+    key_slots_[i] = head;
+  }
+}
+
+// A head's `previous` is its list's last record, whose `next` is none; any
+// other record's `previous` is the record before it.
+bool LiveExpressions::heads_its_list(std::uint32_t record) const {
+  return records_[records_[record].previous].next != record;
+}
+
+void LiveExpressions::add_link(std::uint32_t name, std::uint32_t id) {
   if (name >= by_name_.size()) by_name_.resize(name + 1);
   Ends& list = by_name_[name];
-  links_[id] = Link{name, record, list.tail, kNone};
-  if (list.tail != kNone) links_[list.tail].next = id;
+  link(id) = Link{name, list.tail, kNone};
+  if (list.tail != kNone) link(list.tail).next = id;
   else list.head = id;
   list.tail = id;
-  return id;
 }
 
 std::optional<LiveExpressions::Found> LiveExpressions::earliest(
     const ExpressionKey& key, std::size_t from) const {
-  const Ends* list = by_key_.find(key);
-  if (list == nullptr) return std::nullopt;
-  for (std::uint32_t id = list->head; id != kNone; id = records_[id].next) {
+  if (key_slots_.empty()) return std::nullopt;
+  for (std::uint32_t id = key_slots_[key_slot(key)]; id != kNone; id = records_[id].next) {
     if (records_[id].position >= from) {
-      return Found{records_[id].expression, records_[id].position};
+      return Found{records_[id].key, records_[id].holder, records_[id].position};
     }
   }
   return std::nullopt;
@@ -58,7 +104,7 @@ std::optional<LiveExpressions::Found> LiveExpressions::earliest(
 void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
   Ends* list = names_list(name);
   while (list != nullptr && list->head != kNone) {
-    std::uint32_t record = links_[list->head].record;
+    std::uint32_t record = list->head / 3;
     if (records_[record].position >= before) return;
     log_end(record, list->head);
     end(record);
@@ -68,7 +114,7 @@ void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
 void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
   Ends* list = names_list(name);
   while (list != nullptr && list->tail != kNone) {
-    std::uint32_t record = links_[list->tail].record;
+    std::uint32_t record = list->tail / 3;
     if (records_[record].position < from) return;
     log_end(record, list->tail);
     end(record);
@@ -77,40 +123,53 @@ void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
 
 void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
   if (ended_ == nullptr) return;
-  // names[2], the holder, has links[2].
-  ended_->push_back(Ended{records_[record].position, records_[record].links[2] == link});
+  // names[2], the holder, has entry 2 of its record.
+  ended_->push_back(Ended{records_[record].position, link % 3 == 2});
 }
 
 void LiveExpressions::end(std::uint32_t id) {
   Record& record = records_[id];
-  for (std::uint32_t link : record.links) {
-    if (link != kNone) unlink(link);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    if (record.links[i].name != kNoName) unlink(3 * id + i);
   }
-  if (record.previous != kNone) records_[record.previous].next = record.next;
-  if (record.next != kNone) records_[record.next].previous = record.previous;
-  Ends& list = *by_key_.find(record.key);
-  if (list.head == id) list.head = record.next;
-  if (list.tail == id) list.tail = record.previous;
-  if (list.head == kNone) by_key_.erase(record.key);
+  std::size_t slot = key_slot(record.key);
+  std::uint32_t head = key_slots_[slot];
+  if (id != head) {
+    records_[record.previous].next = record.next;
+    records_[record.next != kNone ? record.next : head].previous = record.previous;
+  } else if (record.next == kNone) {
+    erase_key_slot(slot);
+  } else {
+    records_[record.next].previous = record.previous;
+    key_slots_[slot] = record.next;
+  }
+  record.key.operacao = 0;
   free_records_.push_back(id);
 }
 
 void LiveExpressions::unlink(std::uint32_t id) {
-  Link& link = links_[id];
-  if (link.previous != kNone) links_[link.previous].next = link.next;
-  if (link.next != kNone) links_[link.next].previous = link.previous;
-  Ends& list = by_name_[link.name];
-  if (list.head == id) list.head = link.next;
-  if (list.tail == id) list.tail = link.previous;
-  free_links_.push_back(id);
+  Link& entry = link(id);
+  if (entry.previous != kNone) link(entry.previous).next = entry.next;
+  if (entry.next != kNone) link(entry.next).previous = entry.previous;
+  Ends& list = by_name_[entry.name];
+  if (list.head == id) list.head = entry.next;
+  if (list.tail == id) list.tail = entry.previous;
+  entry.name = kNoName;
 }
 
+// The table of keys is emptied slot by slot, the heads' slots only, so a
+// short block after a long one does not pay for the long one's table.
 void LiveExpressions::clear() {
+  std::size_t mask = key_slots_.size() - 1;
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
+    std::size_t i = key_hash_(records_[id].key) & mask;
+    while (key_slots_[i] != id) i = (i + 1) & mask;
+    key_slots_[i] = kNone;
+  }
+  key_count_ = 0;
   records_.clear();
   free_records_.clear();
-  links_.clear();
-  free_links_.clear();
-  by_key_.clear();
   by_name_.clear();
 }
 

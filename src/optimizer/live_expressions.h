@@ -14,29 +14,23 @@
 #include <vector>
 
 #include "optimizer/expression.h"
-#include "text/flat_map.h"
+#include "text/chunked_vector.h"
 #include "text/text_hash.h"
+#include "text/text_ids.h"
 
 namespace blocos {
 
 // Numbers the distinct texts of a block, from 0.
 class Names {
  public:
-  std::uint32_t id(std::string_view text) {
-    std::uint32_t& id = ids_[text];
-    if (id == 0) id = static_cast<std::uint32_t>(ids_.size());
-    return id - 1;
-  }
+  std::uint32_t id(std::string_view text) { return ids_.id(text); }
   // The number of `text`, or none if it has none yet.
-  std::optional<std::uint32_t> find(std::string_view text) const {
-    const std::uint32_t* id = ids_.find(text);
-    if (id == nullptr) return std::nullopt;
-    return *id - 1;
-  }
+  std::optional<std::uint32_t> find(std::string_view text) const { return ids_.find(text); }
+  std::string_view text(std::uint32_t id) const { return ids_.text(id); }
   void clear() { ids_.clear(); }
 
  private:
-  FlatMap<std::string_view, std::uint32_t, TextHash> ids_;  // id + 1
+  TextIds ids_;
 };
 
 // An expression as the records are looked up by: the numbers of its
@@ -52,9 +46,11 @@ struct ExpressionKey {
 };
 
 struct ExpressionKeyHash {
+  std::uint64_t seed = hash_seed();
   std::size_t operator()(const ExpressionKey& key) const {
-    return mix((static_cast<std::uint64_t>(key.operando1) << 32) | key.operando2,
-               static_cast<unsigned char>(key.operacao));
+    const std::uint32_t words[3] = {key.operando1, key.operando2,
+                                    static_cast<unsigned char>(key.operacao)};
+    return XXH3_64bits_withSeed(words, sizeof words, seed);
   }
 };
 
@@ -63,14 +59,16 @@ class LiveExpressions {
   static constexpr std::size_t kForever = SIZE_MAX;
   static constexpr std::uint32_t kNoName = UINT32_MAX;
 
-  // Records `expression`, made by the line at `position` (positions only
-  // grow within a block), under `key`, ended by any of `names` (the names of
-  // its operands and its holder, each once; kNoName for none).
-  void record(const se& expression, const ExpressionKey& key,
+  // Records the expression `key` whose value `holder` (the number of the
+  // recorded variable's text) holds, made by the line at `position`
+  // (positions only grow within a block), ended by any of `names` (the
+  // names of its operands and its holder, each once; kNoName for none).
+  void record(const ExpressionKey& key, std::uint32_t holder,
               const std::uint32_t (&names)[3], std::size_t position);
 
   struct Found {
-    se expression;
+    ExpressionKey key;
+    std::uint32_t holder;
     std::size_t position;
   };
   // The earliest live record of `key` made at or after `from`.
@@ -101,34 +99,45 @@ class LiveExpressions {
     std::uint32_t head = kNone;
     std::uint32_t tail = kNone;
   };
-  struct Record {
-    se expression;
-    ExpressionKey key;
-    std::size_t position;
-    std::uint32_t previous, next;  // in the list of its key
-    std::uint32_t links[3];        // its entries in the lists of its names
-  };
-  // A record's entry in the list of one of its names.
+  // A record's entry in the list of one of its names. Entry i of record r
+  // is known as 3 r + i.
   struct Link {
-    std::uint32_t name;
-    std::uint32_t record;
+    std::uint32_t name = kNoName;
     std::uint32_t previous, next;
   };
+  // A record keeps numbers only: its texts are those of its key and holder.
+  // The records of a key are a list from its head, which the table of keys
+  // holds; the head's `previous` is the list's last record.
+  struct Record {
+    ExpressionKey key;  // operacao 0: an ended record
+    std::uint32_t holder;
+    std::size_t position;
+    std::uint32_t previous, next;  // in the list of its key
+    Link links[3];                 // in the lists of its names
+  };
+
+  // The table of keys, probed linearly: each slot holds the record that
+  // heads a key's list, or kNone, and the key is read from that record.
+  std::size_t key_slot(const ExpressionKey& key) const;  // its slot, or the empty one
+  void erase_key_slot(std::size_t slot);
+  void grow_keys();
+  bool heads_its_list(std::uint32_t record) const;
 
   void end(std::uint32_t record);
   void log_end(std::uint32_t record, std::uint32_t link);
+  Link& link(std::uint32_t id) { return records_[id / 3].links[id % 3]; }
   void unlink(std::uint32_t link);
-  std::uint32_t add_link(std::uint32_t name, std::uint32_t record);
+  void add_link(std::uint32_t name, std::uint32_t link);
   Ends* names_list(std::uint32_t name) {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
 
-  std::vector<Record> records_;
+  ChunkedVector<Record> records_;
   std::vector<std::uint32_t> free_records_;
-  std::vector<Link> links_;
-  std::vector<std::uint32_t> free_links_;
-  FlatMap<ExpressionKey, Ends, ExpressionKeyHash> by_key_;
-  std::vector<Ends> by_name_;  // by name number
+  ExpressionKeyHash key_hash_;
+  std::vector<std::uint32_t> key_slots_;
+  std::size_t key_count_ = 0;
+  ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
 };
 

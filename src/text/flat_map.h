@@ -2,7 +2,8 @@
 // in one array, so that a lookup or an insertion allocates nothing once the
 // table has grown, and clear() takes constant time (slots of an earlier
 // generation count as empty). Pointers to values are invalidated by any
-// insertion or erasure.
+// insertion or erasure. The hash is an object made with the map, so a
+// seeded hash keeps one seed for the map's life.
 #pragma once
 
 #include <cstddef>
@@ -17,7 +18,7 @@ class FlatMap {
  public:
   const Value* find(const Key& key) const {
     if (slots_.empty()) return nullptr;
-    std::size_t hash = Hash{}(key);
+    std::size_t hash = hash_(key);
     for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
       const Slot& slot = slots_[i];
       if (!occupied(slot)) return nullptr;
@@ -31,7 +32,7 @@ class FlatMap {
   // The value of `key`, made as Value{} if it was absent.
   Value& operator[](const Key& key) {
     if ((size_ + 1) * 2 > slots_.size()) grow();
-    std::size_t hash = Hash{}(key);
+    std::size_t hash = hash_(key);
     for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
       Slot& slot = slots_[i];
       if (!occupied(slot)) {
@@ -45,7 +46,7 @@ class FlatMap {
 
   void erase(const Key& key) {
     if (slots_.empty()) return;
-    std::size_t hash = Hash{}(key);
+    std::size_t hash = hash_(key);
     std::size_t hole = hash & mask();
     for (;; hole = (hole + 1) & mask()) {
       if (!occupied(slots_[hole])) return;
@@ -101,6 +102,7 @@ class FlatMap {
     }
   }
 
+  Hash hash_;
   std::vector<Slot> slots_;
   std::uint32_t generation_ = 1;
   std::size_t size_ = 0;

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "leaders/leaders.h"
+
+namespace blocos {
+namespace {
+
+std::vector<std::string> leading_labels(std::string_view line) {
+  std::vector<std::string> labels;
+  for (std::optional<LeadingLabel> label = leading_label(line); label;
+       label = leading_label(line, label->after)) {
+    labels.emplace_back(line.substr(label->begin, label->size));
+  }
+  return labels;
+}
+
+TEST(LeadingLabels, AreWordsBeforeAColonThatNoEqualsSignFollows) {
+  struct Case {
+    const char* line;
+    std::vector<std::string> labels;
+  };
+  const Case cases[] = {
+      {"L1: y=5\n", {"L1"}},
+      {"L1 : y=5\n", {"L1"}},
+      {"  10 :y := 5;\n", {"10"}},
+      {"5: 10: y := a + b;\n", {"5", "10"}},
+      {"A\t: B: C : h=b+c\n", {"A", "B", "C"}},
+      {"L1:\n", {"L1"}},
+      {"L1: goto L1\n", {"L1"}},
+      {"x:=a\n", {}},
+      {"x :=a\n", {}},
+      {"x : = a+b\n", {}},
+      {"x := a\n", {}},
+      {"L1: x := a\n", {"L1"}},
+      {"L1: =a+b\n", {}},
+      {": x=a\n", {}},
+      {"a b: x=1\n", {}},
+      {"x=a+b\n", {}},
+      {"a:b: x=1\n", {"a", "b"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(leading_labels(c.line), c.labels) << c.line;
+}
+
+TEST(LeadingLabels, AnyOfThemGivesWhereTheLabelStands) {
+  EXPECT_EQ(label_position("5: 10: y := a + b;\n", "5"), 0u);
+  EXPECT_EQ(label_position("5: 10: y := a + b;\n", "10"), 3u);
+  EXPECT_EQ(label_position("  L1 : y=5\n", "L1"), 2u);
+  EXPECT_EQ(label_position("5: 10: y := a + b;\n", "y"), std::nullopt);
+  EXPECT_EQ(label_position("x := a\n", "x"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace blocos
