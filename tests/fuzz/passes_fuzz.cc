@@ -33,6 +33,10 @@ namespace {
 
 // The direct forms are quadratic; past this size only the invariants hold.
 constexpr std::size_t kOracleLimit = 4096;
+// The explanations show every step of every rewrite, which chained rewrites
+// make grow with the cube of the input; past this many bytes of steps they
+// are not written.
+constexpr std::size_t kExplanationLimit = 1 << 20;
 
 void require(bool holds, const char* what) {
   if (holds) return;
@@ -207,6 +211,11 @@ std::string bytes_of(const nlohmann::json& object, const char* key) {
 }
 
 void check_explanations(const blocos::Program& program, const blocos::Analysis& analysis) {
+  std::size_t steps = 0;
+  for (const blocos::Rewrite& rewrite : analysis.rewrites) {
+    steps += rewrite.before.size() + rewrite.after.size();
+  }
+  if (steps > kExplanationLimit) return;
   blocos::StringSink words;
   blocos::write_explanation(program, analysis, words);
   require(blocos::is_utf8(words.bytes()), "an explanation that is not UTF-8");
