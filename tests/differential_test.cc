@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
 #include "oracle.h"

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "label_search.h"
-#include "leaders.h"
+#include "detection.h"
 
 namespace blocos {
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 #include "oracle.h"
 
 namespace blocos {

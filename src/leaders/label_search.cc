@@ -11,7 +11,7 @@
 #include <numeric>
 #include <optional>
 
-#include "leaders.h"
+#include "detection.h"
 #include "text/token_scan.h"
 
 namespace blocos {

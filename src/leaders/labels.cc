@@ -1,5 +1,5 @@
 // How a jump names its label, and how a line carries one.
-#include "leaders.h"
+#include "detection.h"
 #include "text/token_scan.h"
 
 namespace blocos {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 
 namespace blocos {
 namespace {

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 
 namespace blocos {
 namespace {

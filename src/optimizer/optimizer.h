@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 #include "text/program.h"
 
 namespace blocos {

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
 #include "oracle.h"

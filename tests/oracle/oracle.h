@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 #include "text/program.h"
 
 namespace blocos::oracle {
