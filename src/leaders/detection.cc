@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "label_search.h"
 #include "detection.h"
+#include "label_search.h"
+#include "labels.h"
 
 namespace blocos {
 

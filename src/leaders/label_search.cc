@@ -11,7 +11,7 @@
 #include <numeric>
 #include <optional>
 
-#include "detection.h"
+#include "labels.h"
 #include "text/token_scan.h"
 
 namespace blocos {

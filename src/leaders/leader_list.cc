@@ -1,7 +1,7 @@
 // The leader list: ordered by line number, the first text of a line wins.
 #include <algorithm>
 
-#include "detection.h"
+#include "leader_list.h"
 
 namespace blocos {
 

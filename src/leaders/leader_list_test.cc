@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "leaders/detection.h"
+#include "leaders/leader_list.h"
 
 namespace blocos {
 namespace {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "leaders/detection.h"
+#include "leaders/leader_list.h"
 #include "text/program.h"
 
 namespace blocos {

@@ -2,6 +2,8 @@
 // find its target.
 #include <optional>
 
+#include "label_rules.h"
+#include "leaders/labels.h"
 #include "oracle.h"
 
 namespace blocos::oracle {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "leaders/detection.h"
+#include "leaders/leader_list.h"
 #include "text/program.h"
 
 namespace blocos::oracle {
