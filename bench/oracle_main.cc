@@ -4,6 +4,7 @@
 // arquivo_otmizado.pas and bloco_basico.txt in the working directory through
 // the tool's own reading and writing, so that only the passes differ.
 #include "analysis/analysis.h"
+#include "driver/posix_file_system.h"
 #include "listing/listing.h"
 #include "oracle.h"
 #include "stand_in.h"

@@ -1,7 +1,7 @@
 // The run sequence: read, analyse, write each output, view.
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "driver/run.h"
 #include "driver/files.h"
 #include "driver/graph_output.h"
 #include "driver/options.h"
