@@ -1,9 +1,12 @@
 // The fields of a line in one pass: the same positions the token scans of
-// the rules find, located with plain loops, since this runs for every line
-// of every program.
+// the rules find (tests/oracle/field_rules.cc), located with plain loops,
+// since this runs for every line of every program; and a line's rewrite.
 #include "line_fields.h"
 
 #include <array>
+
+#include "leaders/labels.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 
@@ -92,6 +95,16 @@ std::optional<std::string_view> second_in(std::string_view line, char op,
 
 }  // namespace
 
+std::size_t after_labels(std::string_view line) {
+  if (!is_assignment(line)) return 0;
+  std::size_t start = 0;
+  for (std::optional<LeadingLabel> label = leading_label(line); label;
+       label = leading_label(line, label->after)) {
+    start = label->after;
+  }
+  return start;
+}
+
 Fields fields_of(std::string_view line) {
   Fields fields;
   std::size_t first_equals = line.find('=');
@@ -112,6 +125,24 @@ Fields fields_of(std::string_view line) {
     break;
   }
   return fields;
+}
+
+std::string_view operand_name(std::string_view operand) {
+  std::size_t end = operand.size();
+  while (end > 0 && (operand[end - 1] == ';' || operand[end - 1] == '\n')) --end;
+  return operand.substr(0, end);
+}
+
+void append_rewrite(std::string& out, std::string_view line,
+                    std::string_view operador, bool semicolon, std::size_t times) {
+  std::size_t equals = line.find('=');
+  std::size_t kept = first_not_of(line, kBlankSet, equals + 1);
+  if (kept == std::string_view::npos) kept = line.size();
+  out.append(line.substr(0, kept));
+  out.append(times, ' ');
+  out.append(operador);
+  if (semicolon) out.push_back(';');
+  out.push_back('\n');
 }
 
 }  // namespace blocos

@@ -1,10 +1,10 @@
-// Cutting an assignment line into its fields with token scans.
-#include "line_fields.h"
+// Cutting an assignment line into its fields with token scans, one rule at
+// a time.
+#include "field_rules.h"
 
-#include "leaders/labels.h"
 #include "text/token_scan.h"
 
-namespace blocos {
+namespace blocos::oracle {
 
 namespace {
 
@@ -12,16 +12,6 @@ constexpr CharSet kEquals{"="};
 constexpr CharSet kLineFeed{"\n"};
 
 }  // namespace
-
-std::size_t after_labels(std::string_view line) {
-  if (!is_assignment(line)) return 0;
-  std::size_t start = 0;
-  for (std::optional<LeadingLabel> label = leading_label(line); label;
-       label = leading_label(line, label->after)) {
-    start = label->after;
-  }
-  return start;
-}
 
 std::optional<char> line_operator(std::string_view line) {
   constexpr CharSet kOperators{vet};
@@ -88,22 +78,4 @@ Fields fields_by_rules(std::string_view line) {
   return fields;
 }
 
-std::string_view operand_name(std::string_view operand) {
-  std::size_t end = operand.size();
-  while (end > 0 && (operand[end - 1] == ';' || operand[end - 1] == '\n')) --end;
-  return operand.substr(0, end);
-}
-
-void append_rewrite(std::string& out, std::string_view line,
-                    std::string_view operador, bool semicolon, std::size_t times) {
-  std::size_t equals = line.find('=');
-  std::size_t kept = first_not_of(line, kBlankSet, equals + 1);
-  if (kept == std::string_view::npos) kept = line.size();
-  out.append(line.substr(0, kept));
-  out.append(times, ' ');
-  out.append(operador);
-  if (semicolon) out.push_back(';');
-  out.push_back('\n');
-}
-
-}  // namespace blocos
+}  // namespace blocos::oracle
