@@ -18,6 +18,7 @@
 #include "listing/listing.h"
 #include "listing/otmizador.h"
 #include "oracle.h"
+#include "string_sink.h"
 #include "text/program.h"
 #include "text/text_writer.h"
 
