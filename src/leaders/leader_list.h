@@ -20,7 +20,9 @@ struct bloco_basico {
 // once.
 class LeaderList {
  public:
-  // Records a leader; a line already present keeps its first text.
+  // Records a leader after the last one. Leaders come in ascending line
+  // order, since detection sorts them first; a line already recorded keeps
+  // its first text.
   void insere_bloco_basico(std::string_view lider, std::size_t linha);
   void reserve(std::size_t leaders) { leaders_.reserve(leaders); }
   const std::vector<bloco_basico>& leaders() const { return leaders_; }
