@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "direct_leaders.h"
 #include "leaders/detection.h"
-#include "oracle.h"
 
 namespace blocos {
 namespace {

@@ -14,10 +14,11 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
+#include "direct_leaders.h"
+#include "direct_pass.h"
 #include "leaders/detection.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
-#include "oracle.h"
 #include "string_sink.h"
 #include "text/program.h"
 #include "text/text_writer.h"

@@ -1,10 +1,11 @@
 // Leader detection as the rules read: every jump re-reads the program to
 // find its target.
+#include "direct_leaders.h"
+
 #include <optional>
 
 #include "label_rules.h"
 #include "leaders/labels.h"
-#include "oracle.h"
 #include "sorted_leaders.h"
 
 namespace blocos::oracle {
