@@ -1,28 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "leader_contents.h"
 #include "leaders/leader_list.h"
 
 namespace blocos {
 namespace {
 
-std::vector<std::pair<std::size_t, std::string>> contents(const LeaderList& raiz) {
-  std::vector<std::pair<std::size_t, std::string>> out;
-  for (const bloco_basico& leader : raiz.leaders()) {
-    out.emplace_back(leader.linha, std::string(leader.lider));
-  }
-  return out;
-}
+using blocos_test::contents;
+using blocos_test::Leaders;
 
 TEST(LeaderList, TheFirstTextOfALineWins) {
   LeaderList raiz;
   raiz.insere_bloco_basico("L1: g=b+c\n", 5);
   raiz.insere_bloco_basico("g=b+c\n", 5);
-  EXPECT_EQ(contents(raiz),
-            (std::vector<std::pair<std::size_t, std::string>>{{5, "L1: g=b+c\n"}}));
+  EXPECT_EQ(contents(raiz), (Leaders{{5, "L1: g=b+c\n"}}));
 }
 
 }  // namespace

@@ -1,21 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <string>
-#include <utility>
-#include <vector>
-
+#include "leader_contents.h"
 #include "sorted_leaders.h"
 
 namespace blocos::oracle {
 namespace {
 
-std::vector<std::pair<std::size_t, std::string>> contents(const LeaderList& raiz) {
-  std::vector<std::pair<std::size_t, std::string>> out;
-  for (const bloco_basico& leader : raiz.leaders()) {
-    out.emplace_back(leader.linha, std::string(leader.lider));
-  }
-  return out;
-}
+using blocos_test::contents;
+using blocos_test::Leaders;
 
 TEST(SortedLeaders, KeepLineOrderWhateverTheInsertionOrder) {
   SortedLeaders raiz;
@@ -25,8 +17,8 @@ TEST(SortedLeaders, KeepLineOrderWhateverTheInsertionOrder) {
   raiz.insere_bloco_basico("a\n", 1);  // smaller than all: the new head
   raiz.insere_bloco_basico("g\n", 7);
   raiz.insere_bloco_basico("x\n", 4);  // a line inside the list keeps its first text
-  EXPECT_EQ(contents(raiz.list()), (std::vector<std::pair<std::size_t, std::string>>{
-                                       {1, "a\n"}, {4, "d\n"}, {5, "e\n"}, {7, "g\n"}, {9, "i\n"}}));
+  EXPECT_EQ(contents(raiz.list()),
+            (Leaders{{1, "a\n"}, {4, "d\n"}, {5, "e\n"}, {7, "g\n"}, {9, "i\n"}}));
 }
 
 }  // namespace
