@@ -4,6 +4,7 @@
 // the tool writes them. For the benchmark to time and weigh the reasons'
 // cost beside the plain run.
 #include "analysis/analysis.h"
+#include "driver/posix_file_system.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
 #include "stand_in.h"

@@ -117,7 +117,7 @@ TEST_P(JsonCase, TheRewritesAreTheLinesThatChanged) {
     int reused = rewrite["reuses_line"];
     EXPECT_LT(reused, line);
     EXPECT_EQ(block_of(reused), block_of(line)) << "line " << line;
-    std::optional<std::string_view> target = blocos::target_of(optimized[reused - 1]);
+    std::optional<std::string_view> target = blocos::fields_of(optimized[reused - 1]).target;
     ASSERT_TRUE(target) << "line " << reused;
     EXPECT_EQ(rewrite["holder"], std::string(*target)) << "line " << line;
   }

@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "leaders/leaders.h"
+#include "direct_leaders.h"
+#include "direct_pass.h"
+#include "leaders/detection.h"
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
-#include "oracle.h"
 #include "program_generator.h"
 
 namespace blocos_test {

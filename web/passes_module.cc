@@ -18,6 +18,7 @@
 #include "listing/listing.h"
 #include "listing/otmizador.h"
 #include "text/program.h"
+#include "text/string_sink.h"
 #include "text/text_writer.h"
 
 namespace blocos {

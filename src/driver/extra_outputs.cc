@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 
-#include "driver/driver.h"
+#include "driver/run.h"
 #include "driver/files.h"
 
 namespace blocos {

@@ -8,7 +8,8 @@
 #include <iostream>
 #include <new>
 
-#include "driver/driver.h"
+#include "driver/posix_file_system.h"
+#include "driver/run.h"
 #include "language/messages.h"
 #include "language/user_language.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "analysis/analysis.h"
-#include "driver/driver.h"
 #include "driver/extra_outputs.h"
+#include "driver/run.h"
 #include "driver/files.h"
 #include "driver/graph_output.h"
 #include "driver/help.h"

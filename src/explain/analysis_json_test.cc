@@ -11,6 +11,7 @@
 
 #include "analysis_examples.h"
 #include "latin1.h"
+#include "text/string_sink.h"
 
 namespace blocos {
 namespace {

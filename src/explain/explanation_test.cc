@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis_examples.h"
+#include "text/string_sink.h"
 
 namespace blocos {
 namespace {

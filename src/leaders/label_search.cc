@@ -13,7 +13,7 @@
 #include <numeric>
 #include <optional>
 
-#include "leaders.h"
+#include "labels.h"
 #include "text/token_scan.h"
 
 namespace blocos {

@@ -18,14 +18,16 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/analysis.h"
+#include "direct_leaders.h"
+#include "direct_pass.h"
 #include "explain/analysis_json.h"
 #include "explain/explanation.h"
 #include "explain/utf8.h"
 #include "latin1.h"
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
-#include "oracle.h"
+#include "text/string_sink.h"
 #include "text/program.h"
 #include "text/text_writer.h"
 
