@@ -12,6 +12,8 @@ struct Options {
   bool version = false;
   bool wrong = false;                // an unknown option, or one missing its value
   std::optional<std::string> graph;  // --grafo FILE
+  int level = 1;                     // --nivel 1|2
+  bool verify = false;               // --verificar
   std::vector<std::string> programs;
 };
 

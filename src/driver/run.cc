@@ -5,6 +5,7 @@
 #include "driver/files.h"
 #include "driver/graph_output.h"
 #include "driver/options.h"
+#include "driver/verification_report.h"
 #include "driver/viewer.h"
 #include "leaders/leaders.h"
 #include "listing/flow_graph.h"
@@ -37,6 +38,12 @@ Options:
       --grafo FILE  also write the flow graph of the blocks to FILE: Graphviz
                     text if FILE ends in .dot, a picture drawn by Graphviz's
                     dot program if it ends in .svg or .png
+      --nivel N     how repeated expressions are found: 1 (the default) by
+                    their text, 2 by their value (local value numbering:
+                    b+a is a+b, copies are followed)
+      --verificar   after writing the results, prove block by block that the
+                    optimized program computes what PROGRAM computes; print
+                    each block that could not be proved, then a summary
   -h, --help        show this help and exit
       --version     show the version and exit
 
@@ -47,6 +54,7 @@ Exit status:
   1  the program could not be read, or a file could not be written
   2  a wrong command line
   3  out of memory
+  4  --verificar could not prove every block
 
 Environment:
   BLOCOS_VIEWER  the command that shows each result, given the file's name;
@@ -124,11 +132,13 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   const LeaderList raiz = cria_blocos_basicos(programa);
   std::optional<FlowGraph> graph;
   if (options.graph) graph.emplace(programa, raiz);
+  KeptLines optimized_lines;  // kept only for the checker
   bool optimized = report(kOptimizedName, write_result(fs, kOptimizedName, [&](TextWriter& saida) {
     optimize(programa, raiz, [&](std::size_t, std::string_view texto) {
       saida.write(texto);
       if (graph) graph->add_line(texto);
-    });
+      if (options.verify) optimized_lines.add(texto);
+    }, options.level == 2 ? Level::kValues : Level::kText);
   }), err);
   bool listed = report(kListingName, write_result(fs, kListingName, [&](TextWriter& saida) {
     cria_arquivo_bloco_basico(programa, raiz, saida);
@@ -138,7 +148,12 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
                                 err);
 
   show(listed, optimized, out, err);
-  return optimized && listed && drawn ? kSuccess : kFailure;
+  if (!(optimized && listed && drawn)) return kFailure;
+  if (!options.verify) return kSuccess;
+  Verification verification =
+      verify(programa, blocks_of(raiz, programa.line_count()),
+             [&](std::size_t line) { return optimized_lines.line(line); });
+  return print_verification(verification, out) ? kSuccess : kUnproved;
 }
 
 }  // namespace blocos

@@ -37,9 +37,14 @@ bool ends_expression(std::string_view target, const se& expression);
 // the text is valid only during the call.
 using LineVisitor = std::function<void(std::size_t linha, std::string_view texto)>;
 
+// How repeated expressions are found: by their text (`--nivel 1`, the
+// default), or by their value (`--nivel 2`, local value numbering).
+enum class Level { kText = 1, kValues = 2 };
+
 // Cuts the program into blocks at the leaders' line numbers and optimizes
 // each block, giving every line to `visit` once its text is final.
-void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit);
+void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit,
+              Level level = Level::kText);
 
 // Writes the whole optimized program.
 void otmizador(const Program& programa, const LeaderList& raiz,

@@ -2,11 +2,15 @@
 #include "optimizer.h"
 
 #include "optimizer/cse_pass.h"
+#include "optimizer/value_numbering.h"
 
 namespace blocos {
 
-void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit) {
-  BlockPass parser;
+namespace {
+
+template <typename Pass>
+void optimize_with(const Program& programa, const LeaderList& raiz, const LineVisitor& visit) {
+  Pass parser;
   auto nobb = raiz.leaders().begin();
   for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
     if (nobb != raiz.leaders().end() && nobb->linha == linha) {
@@ -14,6 +18,17 @@ void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor
       ++nobb;
     }
     visit(linha, parser.line(programa.line(linha), linha));
+  }
+}
+
+}  // namespace
+
+void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit,
+              Level level) {
+  if (level == Level::kValues) {
+    optimize_with<ValueNumberingPass>(programa, raiz, visit);
+  } else {
+    optimize_with<BlockPass>(programa, raiz, visit);
   }
 }
 

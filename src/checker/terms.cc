@@ -1,0 +1,118 @@
+// Shared terms: each distinct node is made once and found again by its
+// kind, operator and operands.
+#include "checker/terms.h"
+
+#include <utility>
+
+namespace blocos {
+
+std::uint32_t Terms::text_number(std::string_view text) {
+  std::uint32_t& number = text_numbers_[text];
+  if (number == 0) {
+    texts_.push_back(text);
+    number = static_cast<std::uint32_t>(texts_.size());
+  }
+  return number - 1;
+}
+
+std::uint32_t Terms::owned_text_number(const std::string& text) {
+  if (const std::uint32_t* number = text_numbers_.find(text)) return *number - 1;
+  owned_.push_back(text);
+  return text_number(owned_.back());
+}
+
+Terms::Term Terms::make(Node node) {
+  Term& number = numbers_[node];
+  if (number == 0) {
+    nodes_.push_back(node);
+    number = static_cast<Term>(nodes_.size());
+  }
+  return number - 1;
+}
+
+Terms::Term Terms::entry(std::uint32_t name) { return make({kEntry, 0, name, 0}); }
+Terms::Term Terms::literal(std::uint32_t text) { return make({kLiteral, 0, text, 0}); }
+Terms::Term Terms::changed(std::uint32_t name, std::uint32_t line) {
+  return make({kChanged, 0, name, line});
+}
+Terms::Term Terms::memory(std::uint32_t line) { return make({kMemory, 0, 0, line}); }
+Terms::Term Terms::negation(Term operand) { return make({kNegation, '-', operand, 0}); }
+
+Terms::Term Terms::binary(char op, Term first, Term second) {
+  // The key is ordered for + and *, but the node keeps the operands in the
+  // order of the first line that made it, which is how it is shown.
+  Node key{kBinary, op, first, second};
+  if ((op == '+' || op == '*') && second < first) std::swap(key.a, key.b);
+  Term& number = numbers_[key];
+  if (number == 0) {
+    nodes_.push_back(Node{kBinary, op, first, second});
+    number = static_cast<Term>(nodes_.size());
+  }
+  return number - 1;
+}
+
+Terms::Term Terms::read(std::uint32_t text, Term memory, const std::vector<Term>& names) {
+  Term term = make({kRead, 0, text, memory});
+  for (Term name : names) term = make({kArgument, 0, term, name});
+  return term;
+}
+
+std::string Terms::show(Term term) const {
+  std::string out;
+  show(term, 0, out);
+  return out;
+}
+
+void Terms::show(Term term, int depth, std::string& out) const {
+  constexpr int kDepth = 4;
+  const Node& node = nodes_[term];
+  if (depth > kDepth) {
+    out += "...";
+    return;
+  }
+  auto operand = [&](Term t) {
+    bool nested = nodes_[t].kind == kBinary;
+    if (nested) out += '(';
+    show(t, depth + 1, out);
+    if (nested) out += ')';
+  };
+  switch (node.kind) {
+    case kEntry:
+    case kLiteral:
+      out += texts_[node.a];
+      break;
+    case kChanged:
+      out += texts_[node.a];
+      out += "(linha " + std::to_string(node.b) + ")";
+      break;
+    case kMemory:
+      out += node.b == 0 ? "memoria" : "memoria(linha " + std::to_string(node.b) + ")";
+      break;
+    case kNegation:
+      out += '-';
+      operand(node.a);
+      break;
+    case kBinary:
+      operand(node.a);
+      out += std::string(" ") + node.op + " ";
+      operand(node.b);
+      break;
+    case kRead:
+      out += texts_[node.a];
+      if (nodes_[node.b].b != 0) out += "[memoria(linha " + std::to_string(nodes_[node.b].b) + ")]";
+      break;
+    case kArgument:
+      show(node.a, depth, out);
+      break;
+  }
+}
+
+void Terms::clear() {
+  nodes_.clear();
+  numbers_.clear();
+  texts_.clear();
+  text_numbers_.clear();
+  owned_.clear();
+}
+
+}  // namespace blocos

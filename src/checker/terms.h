@@ -1,0 +1,73 @@
+// The values the checker computes with: terms over the values the
+// variables and the memory held when the block began. Terms are shared, so
+// two terms are equal exactly when their numbers are; + and * are
+// commutative (their operands are ordered when the term is made), every
+// other operator is uninterpreted: a - b is never b - a.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/flat_map.h"
+#include "text/text_hash.h"
+
+namespace blocos {
+
+class Terms {
+ public:
+  using Term = std::uint32_t;
+
+  // The number of a text (a name, a literal, a read's text), kept for the
+  // block. A view must outlive clear(); an owned text is copied.
+  std::uint32_t text_number(std::string_view text);
+  std::uint32_t owned_text_number(const std::string& text);
+
+  Term entry(std::uint32_t name);                    // the name's value at the block's start
+  Term literal(std::uint32_t text);
+  Term changed(std::uint32_t name, std::uint32_t line);  // what an opaque line left in the name
+  Term memory(std::uint32_t line);                   // memory after line (0: at the start)
+  Term negation(Term operand);
+  Term binary(char op, Term first, Term second);
+  // A read of memory and names, such as a[i]+1: its text, the memory it
+  // reads and the values of its names, in order.
+  Term read(std::uint32_t text, Term memory, const std::vector<Term>& names);
+
+  // The term as an expression, cut short past a few levels.
+  std::string show(Term term) const;
+
+  void clear();
+
+ private:
+  enum Kind : std::uint8_t { kEntry, kLiteral, kChanged, kMemory, kNegation, kBinary, kRead, kArgument };
+  struct Node {
+    Kind kind;
+    char op;
+    std::uint32_t a;
+    std::uint32_t b;
+    bool operator==(const Node& other) const {
+      return kind == other.kind && op == other.op && a == other.a && b == other.b;
+    }
+  };
+  struct NodeHash {
+    std::size_t operator()(const Node& n) const {
+      return mix((std::uint64_t{n.kind} << 8 | static_cast<unsigned char>(n.op)) ^
+                     (std::uint64_t{n.a} << 20),
+                 n.b);
+    }
+  };
+
+  Term make(Node node);
+  void show(Term term, int depth, std::string& out) const;
+
+  std::vector<Node> nodes_;
+  FlatMap<Node, Term, NodeHash> numbers_;
+  std::vector<std::string_view> texts_;
+  FlatMap<std::string_view, std::uint32_t, TextHash> text_numbers_;  // number + 1
+  std::deque<std::string> owned_;
+};
+
+}  // namespace blocos

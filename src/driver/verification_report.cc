@@ -1,0 +1,48 @@
+// The verification's report, in Portuguese like the tool's other messages:
+//   bloco 2, linha 7: `y= x` (era `y = a[i]+1`): reusa `x` da linha 3, ...
+//   verificado: 6 blocos, 4 reescritas
+#include "driver/verification_report.h"
+
+#include <string>
+
+namespace blocos {
+
+namespace {
+
+std::string counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count) {
+  std::vector<Block> blocks;
+  std::uint32_t first = 1;
+  for (const bloco_basico& leader : raiz.leaders()) {
+    if (leader.linha > line_count) break;  // a label only the end follows
+    auto next = static_cast<std::uint32_t>(leader.linha);
+    blocks.push_back(Block{static_cast<std::uint32_t>(blocks.size() + 1), first, next - 1});
+    first = next;
+  }
+  blocks.push_back(Block{static_cast<std::uint32_t>(blocks.size() + 1), first,
+                         static_cast<std::uint32_t>(line_count)});
+  return blocks;
+}
+
+bool print_verification(const Verification& verification, std::ostream& out) {
+  for (const Unproved& u : verification.unproved) {
+    out << "bloco " << u.block << ", linha " << u.line << ": `" << u.output << "` (era `"
+        << u.input << "`): " << u.why << "\n";
+  }
+  std::string counts = counted(verification.blocks, "bloco", "blocos") + ", " +
+                       counted(verification.rewrites, "reescrita", "reescritas");
+  if (verification.unproved.empty()) {
+    out << "verificado: " << counts << "\n";
+    return true;
+  }
+  out << "sem prova: " << counted(verification.unproved.size(), "bloco", "blocos") << " de "
+      << counts << "\n";
+  return false;
+}
+
+}  // namespace blocos

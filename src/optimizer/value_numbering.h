@@ -1,0 +1,88 @@
+// Local value numbering over a block, fed one line at a time in order, like
+// the common-subexpression pass: each line's final text is known as soon as
+// it has been fed. Unlike that pass it compares values, not texts:
+//   x = a + b
+//   y = x          y holds the value of x
+//   x = 5          x no longer holds a+b, but y still does
+//   z = b + a      the same value as a+b: rewritten to "z= y"
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "optimizer/live_expressions.h"
+#include "optimizer/text_arena.h"
+#include "text/flat_map.h"
+#include "text/text_hash.h"
+
+namespace blocos {
+
+class ValueNumberingPass {
+ public:
+  // What a rewritten line reused: the variable, and the line since which
+  // that variable has held the value.
+  struct Reuse {
+    std::string_view holder;
+    std::size_t since;
+  };
+
+  // Takes the next line of the block (`position` grows along the block) and
+  // gives its text after the pass, valid until end_block().
+  std::string_view line(std::string_view text, std::size_t position);
+  // What the last line given to line() reused, if it was rewritten.
+  const std::optional<Reuse>& last_reuse() const { return last_reuse_; }
+  void end_block();
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  struct Name {
+    std::string_view text;
+    std::uint32_t value = kNone;  // kNone: not read or set since `epoch`
+    std::uint32_t epoch = 0;      // the value holds only while this is current
+    std::uint32_t stamp = 0;      // when it began to hold its value
+    std::size_t since = 0;        // the line where it began to
+  };
+  // The variables that have held a value, oldest first; an entry whose
+  // variable moved on (its stamp changed) is stale and skipped.
+  struct Holder {
+    std::uint32_t name;
+    std::uint32_t stamp;
+    std::uint32_t next = kNone;
+  };
+  struct Value {
+    std::uint32_t first_holder = kNone;
+    std::uint32_t last_holder = kNone;
+  };
+
+  std::uint32_t new_value();
+  std::uint32_t value_of(std::string_view operand);
+  std::uint32_t value_of_expression(char op, std::string_view first, std::string_view second);
+  std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
+  void assign(std::string_view name, std::uint32_t value, std::size_t position);
+  // Gives `name` a new value that nothing else holds.
+  void forget(std::string_view name, std::size_t position);
+
+  Name& name(std::uint32_t id);
+
+  // The operators an expression's value is keyed by: the four binary ones,
+  // the unary minus and the literal (whose operand is its text's number).
+  static constexpr std::string_view kOperators = "+-*/~#";
+  Names name_ids_;
+  std::vector<Name> names_;
+  // For each operator, (first operand's value, second's) -> the value.
+  FlatMap<std::uint64_t, std::uint32_t, NumberHash> expressions_[kOperators.size()];
+  std::vector<Value> values_;
+  std::vector<Holder> holders_;
+  std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
+  std::uint32_t stamps_ = 0;
+  std::optional<Reuse> last_reuse_;
+  TextArena arena_;
+  std::string scratch_;
+};
+
+}  // namespace blocos
