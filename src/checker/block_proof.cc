@@ -163,7 +163,12 @@ std::string BlockProof::different_values(const CheckedLine& input, const Checked
   std::string why;
   const ValueExpression& copy = output.value;
   if (copy.op == '=' && !is_integer(copy.operands[0])) {
-    std::uint32_t since = binding(copy.operands[0]).line;
+    const Binding& holder = binding(copy.operands[0]);
+    std::uint32_t since = holder.line;
+    if (!holder.certain && since != 0) {
+      return "reusa " + quoted(copy.operands[0]) + ", mas a linha " + std::to_string(since) +
+             " pode mudar " + quoted(copy.operands[0]);
+    }
     why = "reusa " + quoted(copy.operands[0]) +
           (since == 0 ? std::string(" do inicio do bloco") : " da linha " + std::to_string(since));
     std::string change;

@@ -1,0 +1,121 @@
+#include "checker/checker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace blocos {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string joined(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+// Verifies `optimized` against `input`, both one block.
+Verification verify_block(const Lines& input, const Lines& optimized) {
+  Program program(joined(input));
+  Program out(joined(optimized));
+  std::vector<Block> blocks = {Block{1, 1, static_cast<std::uint32_t>(input.size())}};
+  return verify(program, blocks, [&](std::size_t line) { return out.line(line); });
+}
+
+struct ProofCase {
+  const char* name;
+  Lines input;
+  Lines optimized;
+};
+
+TEST(Checker, ProvesGoodRewrites) {
+  const std::vector<ProofCase> cases = {
+      {"a repeat", {"x=a+b", "y=a+b"}, {"x=a+b", "y= x"}},
+      {"the other order of +", {"x=a+b", "y=b+a"}, {"x=a+b", "y= x"}},
+      {"another form of the same expression", {"y = a * b"}, {"y = b*a"}},
+      {"a holder left after the first is reassigned",
+       {"x=a+b", "y=x", "x=5", "z=a+b"}, {"x=a+b", "y=x", "x=5", "z= y"}},
+      {"literals", {"x = 1", "y = x", "x = x + x", "z = y + y"},
+       {"x = 1", "y = x", "x = x + x", "z =  x"}},
+      {"across writeln, a store and a jump-free call of write",
+       {"x=a+b", "writeln(x)", "a[i] := 2", "y := a+b;"}, {"x=a+b", "writeln(x)", "a[i] := 2", "y :=  x;"}},
+      {"a read of memory nothing changed", {"x = a[i] + 1", "y = a[i]+1"}, {"x = a[i] + 1", "y =  x"}},
+      {"labels", {"L1: x=-a", "L2: y=-a"}, {"L1: x=-a", "L2: y= x"}},
+      {"quicksort's second block",
+       {"t6 = 4 * i", "x = a[t6]", "t7 = 4 * i", "t8 = 4 * j", "t9 = a[t8]", "a[t7] = t9",
+        "t10 = 4 * j", "a[t10] = x", "goto L5"},
+       {"t6 = 4 * i", "x = a[t6]", "t7 =  t6", "t8 = 4 * j", "t9 = a[t8]", "a[t7] = t9",
+        "t10 =  t8", "a[t10] = x", "goto L5"}},
+  };
+  for (const ProofCase& c : cases) {
+    Verification v = verify_block(c.input, c.optimized);
+    EXPECT_TRUE(v.unproved.empty()) << c.name << ": " << v.unproved[0].why;
+    EXPECT_EQ(v.blocks, 1u) << c.name;
+  }
+}
+
+struct RefusalCase {
+  const char* name;
+  Lines input;
+  Lines optimized;
+  std::uint32_t line;
+  const char* why;  // a part of the reason
+};
+
+TEST(Checker, RefusesWrongRewrites) {
+  const std::vector<RefusalCase> cases = {
+      {"a missed kill", {"x=a+b", "a=1", "y=a+b"}, {"x=a+b", "a=1", "y= x"}, 3,
+       "reusa `x` da linha 1, mas a linha 2 muda `a`"},
+      {"a holder reassigned", {"x=a+b", "x=c", "y=a+b"}, {"x=a+b", "x=c", "y= x"}, 3,
+       "a saida da a `y` o valor `c`, a entrada `a + b`"},
+      {"a swapped -", {"x=a-b", "y=b-a"}, {"x=a-b", "y= x"}, 2,
+       "a saida da a `y` o valor `a - b`, a entrada `b - a`"},
+      {"a swapped /", {"x=a/b", "y=b/a"}, {"x=a/b", "y= x"}, 2, "`a / b`, a entrada `b / a`"},
+      {"a value taken across a call", {"x=a+b", "f(a)", "y=a+b"}, {"x=a+b", "f(a)", "y= x"}, 3,
+       "reusa `x`, mas a linha 2 pode mudar `x`"},
+      {"a value taken across readln", {"x=a+b", "readln(b)", "y=a+b"},
+       {"x=a+b", "readln(b)", "y= x"}, 3, "mas a linha 2 pode mudar `b`"},
+      {"a read of memory across a store",
+       {"x = a[i]+1", "b = 2", "a[j] = 0", "y = a[i]+1"},
+       {"x = a[i]+1", "b = 2", "a[j] = 0", "y= x"}, 4,
+       "reusa `x` da linha 1, mas a linha 3 pode mudar `a[i]`"},
+      {"a call's result reused", {"x=f(c)", "y=f(c)"}, {"x=f(c)", "y= x"}, 2,
+       "a linha lida faz uma chamada que pode mudar qualquer variavel"},
+      {"an opaque line changed", {"writeln(x)"}, {"writeln(y)"}, 1, "a linha lida nao e uma atribuicao"},
+      {"another variable assigned", {"x=a+b", "y=a+b"}, {"x=a+b", "z= x"}, 2,
+       "a saida muda `z`, a entrada muda `y`"},
+  };
+  for (const RefusalCase& c : cases) {
+    Verification v = verify_block(c.input, c.optimized);
+    ASSERT_EQ(v.unproved.size(), 1u) << c.name;
+    EXPECT_EQ(v.unproved[0].line, c.line) << c.name;
+    EXPECT_NE(v.unproved[0].why.find(c.why), std::string::npos) << c.name << ": " << v.unproved[0].why;
+  }
+}
+
+TEST(Checker, ProvesEachBlockFromItsOwnStart) {
+  // Line 4 reuses line 1's value across a block boundary: block 2 starts
+  // with nothing known. Block 3 is fine; block 4 fails on its first line only.
+  Program input(joined({"x=a+b", "goto L1", "L1: q=1", "y=a+b", "z=c*d", "w=c*d", "u=-a",
+                        "v=-a", "s=u+1"}));
+  Program out(joined({"x=a+b", "goto L1", "L1: q=1", "y= x", "z=c*d", "w= z", "u=-a",
+                      "v= w", "s= v"}));
+  std::vector<Block> blocks = {{1, 1, 2}, {2, 3, 4}, {3, 5, 6}, {4, 7, 9}};
+  Verification v = verify(input, blocks, [&](std::size_t line) { return out.line(line); });
+  EXPECT_EQ(v.blocks, 4u);
+  EXPECT_EQ(v.rewrites, 4u);
+  ASSERT_EQ(v.unproved.size(), 2u);
+  EXPECT_EQ(v.unproved[0].block, 2u);
+  EXPECT_EQ(v.unproved[0].line, 4u);
+  EXPECT_EQ(v.unproved[0].input, "y=a+b");
+  EXPECT_EQ(v.unproved[0].output, "y= x");
+  EXPECT_NE(v.unproved[0].why.find("reusa `x` do inicio do bloco"), std::string::npos)
+      << v.unproved[0].why;
+  EXPECT_EQ(v.unproved[1].block, 4u);
+  EXPECT_EQ(v.unproved[1].line, 8u);
+}
+
+}  // namespace
+}  // namespace blocos
