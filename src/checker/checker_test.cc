@@ -84,6 +84,10 @@ TEST(Checker, RefusesWrongRewrites) {
       {"a call's result reused", {"x=f(c)", "y=f(c)"}, {"x=f(c)", "y= x"}, 2,
        "a linha lida faz uma chamada que pode mudar qualquer variavel"},
       {"an opaque line changed", {"writeln(x)"}, {"writeln(y)"}, 1, "a linha lida nao e uma atribuicao"},
+      {"a unary minus taken for a - a", {"x=a-a", "y=-a"}, {"x=a-a", "y= x"}, 2,
+       "o valor `a - a`, a entrada `-a`"},
+      {"level 1's reading of a label with a blank before its colon",
+       {"L1 : x=a+b", "L1 : x=a+b"}, {"L1 : x=a+b", "L1 : x= L1"}, 2, "reusa `L1`"},
       {"another variable assigned", {"x=a+b", "y=a+b"}, {"x=a+b", "z= x"}, 2,
        "a saida muda `z`, a entrada muda `y`"},
   };
