@@ -3,7 +3,6 @@
 // plain assignments, jumps and writeln, where the textual method is safe.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "checker/checker.h"
@@ -11,6 +10,7 @@
 #include "leaders/leaders.h"
 #include "optimizer/optimizer.h"
 #include "program_generator.h"
+#include "safe_lines.h"
 
 namespace blocos_test {
 namespace {
@@ -32,24 +32,12 @@ std::string first_unproved(const blocos::Verification& v) {
          std::string(u.input) + "`: " + u.why;
 }
 
-// The lines of `text` that are plain assignments, jumps or writeln, in
-// this test's own words, less two shapes where the textual method is known
-// to be wrong (the checker's own test shows both refused): a label must
-// have its ":" right after it, as in "L1: x=a+b", because level 1 reads
-// "L1 : x=a+b" as an assignment to L1; and a unary minus must end in a line
-// feed, because level 1 takes a last line "y=-a" for a repeat of "x=a-a".
+// The lines of `text` that level 1 handles safely.
 std::string only_safe_lines(const std::string& text) {
-  static const std::regex kSafe(
-      "([ \t]*[^ \t:=\n]+:(?![ \t]*=))*[ \t]*"
-      "[A-Za-z_][A-Za-z0-9_]*[ \t]*:?=[ \t]*"
-      "(([A-Za-z0-9_]+|[A-Za-z0-9_]+[ \t]*[-+*/][ \t]*[A-Za-z0-9_]+)[ \t]*;?[ \t]*\n?"
-      "|-[ \t]*[A-Za-z0-9_]+[ \t]*;?[ \t]*\n)"
-      "|[ \t]*writeln\\([^()]*\\)[ \t]*\n?|.*goto.*\n?");
   blocos::Program program(text);
   std::string kept;
   for (std::size_t line = 1; line <= program.line_count(); ++line) {
-    std::string one(program.line(line));
-    if (std::regex_match(one, kSafe)) kept += one;
+    if (is_safe_line(program.line(line))) kept += program.line(line);
   }
   return kept;
 }

@@ -4,17 +4,24 @@
 // is the kept text with block headers added and nothing else; the optimized
 // program has a line for every line, each either untouched or rewritten
 // after its first "="; and both passes give what their direct forms give.
+// Level 2 keeps the same line-for-line form, and the checker proves every
+// block of its output; it proves level 1's too when every line is one that
+// level 1 handles safely (plain assignments, jumps, writeln).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "checker/checker.h"
+#include "driver/verification_report.h"
 #include "leaders/leaders.h"
 #include "listing/listing.h"
 #include "optimizer/optimizer.h"
 #include "oracle.h"
+#include "safe_lines.h"
 #include "text/text.h"
 
 namespace {
@@ -137,6 +144,33 @@ void check_against_oracle(const blocos::Program& program, const blocos::LeaderLi
           "the optimized text differs from the direct pass");
 }
 
+bool only_safe_lines(const blocos::Program& program) {
+  for (std::size_t linha = 1; linha <= program.line_count(); ++linha) {
+    if (!blocos_test::is_safe_line(program.line(linha))) return false;
+  }
+  return true;
+}
+
+void check_verification(const blocos::Program& program, const blocos::LeaderList& raiz,
+                        const std::string& level_one) {
+  std::vector<blocos::Block> blocks = blocos::blocks_of(raiz, program.line_count());
+  blocos::KeptLines level_two;
+  blocos::optimize(program, raiz, [&](std::size_t linha, std::string_view texto) {
+    check_line(program.line(linha), texto);
+    level_two.add(texto);
+  }, blocos::Level::kValues);
+  require(level_two.size() == program.line_count(), "a level-2 line missing");
+  blocos::Verification two =
+      blocos::verify(program, blocks, [&](std::size_t linha) { return level_two.line(linha); });
+  require(two.unproved.empty(), "a level-2 block not proved");
+  if (!only_safe_lines(program)) return;
+  const blocos::Program one(level_one);
+  require(one.line_count() == program.line_count(), "level 1's lines");
+  blocos::Verification proved =
+      blocos::verify(program, blocks, [&](std::size_t linha) { return one.line(linha); });
+  require(proved.unproved.empty(), "a level-1 block of safe lines not proved");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -148,5 +182,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_listing(program, raiz);
   std::string optimized = check_optimized(program, raiz);
   if (size <= kOracleLimit) check_against_oracle(program, raiz, optimized);
+  check_verification(program, raiz, optimized);
   return 0;
 }
