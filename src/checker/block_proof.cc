@@ -69,9 +69,9 @@ Terms::Term BlockProof::value_of(const ValueExpression& value) {
     case '~':
       return terms_.negation(operand(value.operands[0]));
     case 'r': {
-      std::vector<Terms::Term> names;
-      for (std::string_view name : value.operands) names.push_back(binding(name).term);
-      return terms_.read(terms_.owned_text_number(value.text), memory_, names);
+      Terms::Term read = terms_.read(terms_.owned_text_number(value.text), memory_);
+      for (std::string_view name : value.operands) read = terms_.argument(read, binding(name).term);
+      return read;
     }
     default:
       return terms_.binary(value.op, operand(value.operands[0]), operand(value.operands[1]));
@@ -119,9 +119,9 @@ void BlockProof::apply(const CheckedLine& line, std::uint32_t number) {
 
 std::optional<std::string> BlockProof::line(std::string_view input, std::string_view output,
                                             std::uint32_t number) {
-  CheckedLine in = check_line(input);
+  const CheckedLine& in = input_reader_.read(input);
   if (input != output) {
-    CheckedLine out = check_line(output);
+    const CheckedLine& out = output_reader_.read(output);
     if (in.effect != LineEffect::kValue || out.effect != LineEffect::kValue) {
       return not_a_value(in);
     }

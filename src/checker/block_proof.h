@@ -47,6 +47,8 @@ class BlockProof {
   std::string different_values(const CheckedLine& input, const CheckedLine& output,
                                Terms::Term in, Terms::Term out);
 
+  LineReader input_reader_;
+  LineReader output_reader_;
   Terms terms_;
   std::vector<Binding> bindings_;  // by name number
   // Lines that may change every variable: bindings of an older epoch hold

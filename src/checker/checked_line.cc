@@ -3,20 +3,19 @@
 // feeds only separate), then the effect decided over the tokens.
 #include "checker/checked_line.h"
 
-#include <cctype>
-
 namespace blocos {
 
 namespace {
 
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_word_char(char c) {
-  return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
 }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 bool is_name(std::string_view token) {
-  return !token.empty() && is_word_char(token[0]) &&
-         !std::isdigit(static_cast<unsigned char>(token[0]));
+  return !token.empty() && is_word_char(token[0]) && !is_digit(token[0]);
 }
 
 // The length of the line's leading labels: each a run of characters that
@@ -41,8 +40,11 @@ std::size_t labels_length(std::string_view line) {
   }
 }
 
-std::vector<std::string_view> tokens_of(std::string_view text) {
-  std::vector<std::string_view> tokens;
+}  // namespace
+
+void LineReader::tokenize(std::string_view text) {
+  std::vector<std::string_view>& tokens = tokens_;
+  tokens.clear();
   std::size_t i = 0;
   while (i < text.size()) {
     if (is_separator(text[i])) {
@@ -57,15 +59,16 @@ std::vector<std::string_view> tokens_of(std::string_view text) {
       i += size;
     }
   }
-  return tokens;
 }
+
+namespace {
 
 bool is_assignment_token(std::string_view token) { return token == "=" || token == ":="; }
 
 bool same_ignoring_case(std::string_view token, std::string_view lower) {
   if (token.size() != lower.size()) return false;
   for (std::size_t i = 0; i < token.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(token[i])) != lower[i]) return false;
+    if (blocos::lower(token[i]) != lower[i]) return false;
   }
   return true;
 }
@@ -94,40 +97,50 @@ bool is_binary_operator(std::string_view token) {
 }
 
 // A right side that is one statement: no other assignment, no ";".
-bool is_one_statement(const std::vector<std::string_view>& right) {
-  for (std::string_view token : right) {
-    if (token == "=" || token == ":=" || token == ";") return false;
+bool is_one_statement(const std::vector<std::string_view>& tokens, std::size_t from,
+                      std::size_t end) {
+  for (std::size_t i = from; i < end; ++i) {
+    if (tokens[i] == "=" || tokens[i] == ":=" || tokens[i] == ";") return false;
   }
-  return !right.empty();
+  return from < end;
 }
 
 // Whether a right side only reads: words and the characters of arithmetic,
 // indexing and pointers, and no "++" or "--" that could step a variable.
-bool only_reads(const std::vector<std::string_view>& right) {
+bool only_reads(const std::vector<std::string_view>& tokens, std::size_t from,
+                std::size_t end) {
   constexpr std::string_view kReading = "+-*/()[]^.,<>";
-  for (std::size_t i = 0; i < right.size(); ++i) {
-    std::string_view token = right[i];
+  for (std::size_t i = from; i < end; ++i) {
+    std::string_view token = tokens[i];
     if (is_word_char(token[0])) continue;
     if (token.size() != 1 || kReading.find(token[0]) == std::string_view::npos) return false;
-    if ((token == "+" || token == "-") && i > 0 && right[i - 1] == token) return false;
+    if ((token == "+" || token == "-") && i > from && tokens[i - 1] == token) return false;
   }
   return true;
 }
 
-ValueExpression value_of(const std::vector<std::string_view>& right) {
-  ValueExpression value;
-  if (right.size() == 1 && is_operand(right[0])) {
-    value.operands = {right[0]};
-  } else if (right.size() == 2 && right[0] == "-" && is_operand(right[1])) {
+// `right` is tokens[from, end).
+void fill_value(const std::vector<std::string_view>& tokens, std::size_t from,
+                std::size_t end, ValueExpression& value) {
+  value.op = '=';
+  value.operands.clear();
+  value.text.clear();
+  auto right = [&](std::size_t i) { return tokens[from + i]; };
+  std::size_t size = end - from;
+  if (size == 1 && is_operand(right(0))) {
+    value.operands.push_back(right(0));
+  } else if (size == 2 && right(0) == "-" && is_operand(right(1))) {
     value.op = '~';
-    value.operands = {right[1]};
-  } else if (right.size() == 3 && is_operand(right[0]) && is_binary_operator(right[1]) &&
-             is_operand(right[2])) {
-    value.op = right[1][0];
-    value.operands = {right[0], right[2]};
+    value.operands.push_back(right(1));
+  } else if (size == 3 && is_operand(right(0)) && is_binary_operator(right(1)) &&
+             is_operand(right(2))) {
+    value.op = right(1)[0];
+    value.operands.push_back(right(0));
+    value.operands.push_back(right(2));
   } else {
     value.op = 'r';
-    for (std::string_view token : right) {
+    for (std::size_t i = from; i < end; ++i) {
+      std::string_view token = tokens[i];
       if (!value.text.empty() && is_word_char(value.text.back()) && is_word_char(token[0])) {
         value.text += ' ';
       }
@@ -135,7 +148,6 @@ ValueExpression value_of(const std::vector<std::string_view>& right) {
       if (is_name(token)) value.operands.push_back(token);
     }
   }
-  return value;
 }
 
 // The number of tokens an element or pointer target takes (a[i], p^.next,
@@ -165,59 +177,65 @@ std::size_t store_target_length(const std::vector<std::string_view>& tokens) {
   return reached ? i : 0;
 }
 
-CheckedLine effect_of(const std::vector<std::string_view>& tokens, int call) {
-  CheckedLine line;
+}  // namespace
+
+void LineReader::decide(int call) {
+  const std::vector<std::string_view>& tokens = tokens_;
+  CheckedLine& line = line_;
+  line.effect = LineEffect::kMentioned;
+  line.target = {};
   if (call == 3) {
     line.effect = LineEffect::kAll;
-    return line;
+    return;
   }
-  if (call == 2) return line;  // kMentioned
+  if (call == 2) return;  // kMentioned
   bool has_assignment = false;
   for (std::string_view token : tokens) has_assignment = has_assignment || is_assignment_token(token);
   if (!has_assignment) {
     if (call == 1 || tokens.empty()) line.effect = LineEffect::kNothing;
-    return line;
+    return;
   }
-  if (!is_name(tokens[0])) return line;
+  if (!is_name(tokens[0])) return;
   std::size_t sign = tokens.size() > 1 && is_assignment_token(tokens[1])
                          ? 1
                          : store_target_length(tokens);
-  if (sign == 0 || sign >= tokens.size() || !is_assignment_token(tokens[sign])) return line;
-  std::vector<std::string_view> right(tokens.begin() + static_cast<std::ptrdiff_t>(sign) + 1,
-                                      tokens.end());
-  while (!right.empty() && right.back() == ";") right.pop_back();
-  if (!is_one_statement(right)) return line;
+  if (sign == 0 || sign >= tokens.size() || !is_assignment_token(tokens[sign])) return;
+  std::size_t from = sign + 1;
+  std::size_t end = tokens.size();
+  while (end > from && tokens[end - 1] == ";") --end;
+  if (!is_one_statement(tokens, from, end)) return;
   if (sign > 1) {
     line.effect = LineEffect::kMemory;
-    return line;
+    return;
   }
   line.target = tokens[0];
-  if (call == 1 || !only_reads(right)) {
+  if (call == 1 || !only_reads(tokens, from, end)) {
     line.effect = LineEffect::kTarget;
-    return line;
+    return;
   }
   line.effect = LineEffect::kValue;
-  line.value = value_of(right);
-  return line;
+  fill_value(tokens, from, end, line.value);
 }
-
-}  // namespace
 
 bool is_integer(std::string_view token) {
   if (token.empty()) return false;
   for (char c : token) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    if (!is_digit(c)) return false;
   }
   return true;
 }
 
-CheckedLine check_line(std::string_view line) {
-  std::vector<std::string_view> tokens = tokens_of(line.substr(labels_length(line)));
-  CheckedLine checked = effect_of(tokens, strongest_call(tokens));
-  for (std::string_view token : tokens_of(line)) {
-    if (is_name(token)) checked.mentioned.push_back(token);
+const CheckedLine& LineReader::read(std::string_view line) {
+  tokenize(line.substr(labels_length(line)));
+  decide(strongest_call(tokens_));
+  line_.mentioned.clear();
+  if (line_.effect == LineEffect::kMentioned) {
+    tokenize(line);
+    for (std::string_view token : tokens_) {
+      if (is_name(token)) line_.mentioned.push_back(token);
+    }
   }
-  return checked;
+  return line_;
 }
 
 }  // namespace blocos

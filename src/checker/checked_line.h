@@ -36,10 +36,22 @@ struct CheckedLine {
   LineEffect effect = LineEffect::kMentioned;
   std::string_view target;
   ValueExpression value;
-  std::vector<std::string_view> mentioned;  // every name, in order
+  std::vector<std::string_view> mentioned;  // kMentioned: every name, in order
 };
 
-CheckedLine check_line(std::string_view line);
+// Reads lines one after another, reusing its storage: what read() gives is
+// valid until the next read().
+class LineReader {
+ public:
+  const CheckedLine& read(std::string_view line);
+
+ private:
+  void tokenize(std::string_view text);
+  void decide(int call);
+
+  CheckedLine line_;
+  std::vector<std::string_view> tokens_;
+};
 
 // Whether a token is an integer literal rather than a name.
 bool is_integer(std::string_view token);

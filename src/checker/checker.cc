@@ -20,17 +20,23 @@ Verification verify(const Program& input, const std::vector<Block>& blocks,
   BlockProof proof;
   for (const Block& block : blocks) {
     ++verification.blocks;
-    proof.start_block();
-    bool proved = true;
+    // Lines after the last rewrite are the same in both programs, and so is
+    // a block without rewrites: they need no proof.
+    std::uint32_t last_rewrite = 0;
     for (std::uint32_t line = block.first_line; line <= block.last_line; ++line) {
+      if (input.line(line) == optimized(line)) continue;
+      ++verification.rewrites;
+      last_rewrite = line;
+    }
+    if (last_rewrite == 0) continue;
+    proof.start_block();
+    for (std::uint32_t line = block.first_line; line <= last_rewrite; ++line) {
       std::string_view before = input.line(line);
       std::string_view after = optimized(line);
-      if (before != after) ++verification.rewrites;
-      if (!proved) continue;
       if (std::optional<std::string> why = proof.line(before, after, line)) {
         verification.unproved.push_back(Unproved{block.number, line, without_line_feed(before),
                                                  without_line_feed(after), std::move(*why)});
-        proved = false;
+        break;
       }
     }
   }

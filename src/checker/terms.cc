@@ -51,11 +51,11 @@ Terms::Term Terms::binary(char op, Term first, Term second) {
   return number - 1;
 }
 
-Terms::Term Terms::read(std::uint32_t text, Term memory, const std::vector<Term>& names) {
-  Term term = make({kRead, 0, text, memory});
-  for (Term name : names) term = make({kArgument, 0, term, name});
-  return term;
+Terms::Term Terms::read(std::uint32_t text, Term memory) {
+  return make({kRead, 0, text, memory});
 }
+
+Terms::Term Terms::argument(Term read, Term value) { return make({kArgument, 0, read, value}); }
 
 std::string Terms::show(Term term) const {
   std::string out;

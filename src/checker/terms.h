@@ -32,9 +32,10 @@ class Terms {
   Term memory(std::uint32_t line);                   // memory after line (0: at the start)
   Term negation(Term operand);
   Term binary(char op, Term first, Term second);
-  // A read of memory and names, such as a[i]+1: its text, the memory it
-  // reads and the values of its names, in order.
-  Term read(std::uint32_t text, Term memory, const std::vector<Term>& names);
+  // A read of memory and names, such as a[i]+1: its text and the memory it
+  // reads, then each of its names' values in order, added by argument().
+  Term read(std::uint32_t text, Term memory);
+  Term argument(Term read, Term value);
 
   // The term as an expression, cut short past a few levels.
   std::string show(Term term) const;
