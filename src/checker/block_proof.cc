@@ -130,7 +130,9 @@ std::optional<std::string> BlockProof::line(std::string_view input, std::string_
     }
     Terms::Term in_value = value_of(in.value);
     Terms::Term out_value = value_of(out.value);
-    if (in_value != out_value) return different_values(in, out, in_value, out_value);
+    std::optional<bool> equal = terms_.equal(in_value, out_value);
+    if (!equal) return std::string("os valores sao grandes demais para comparar");
+    if (!*equal) return different_values(in, out, in_value, out_value);
   }
   apply(in, number);
   return std::nullopt;

@@ -1,8 +1,8 @@
-// Shared terms: each distinct node is made once and found again by its
-// kind, operator and operands.
+// Terms as a list of nodes, each naming its operands by number, and their
+// comparison by structure.
 #include "checker/terms.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace blocos {
 
@@ -22,12 +22,8 @@ std::uint32_t Terms::owned_text_number(const std::string& text) {
 }
 
 Terms::Term Terms::make(Node node) {
-  Term& number = numbers_[node];
-  if (number == 0) {
-    nodes_.push_back(node);
-    number = static_cast<Term>(nodes_.size());
-  }
-  return number - 1;
+  nodes_.push_back(node);
+  return static_cast<Term>(nodes_.size() - 1);
 }
 
 Terms::Term Terms::entry(std::uint32_t name) { return make({kEntry, 0, name, 0}); }
@@ -39,16 +35,7 @@ Terms::Term Terms::memory(std::uint32_t line) { return make({kMemory, 0, 0, line
 Terms::Term Terms::negation(Term operand) { return make({kNegation, '-', operand, 0}); }
 
 Terms::Term Terms::binary(char op, Term first, Term second) {
-  // The key is ordered for + and *, but the node keeps the operands in the
-  // order of the first line that made it, which is how it is shown.
-  Node key{kBinary, op, first, second};
-  if ((op == '+' || op == '*') && second < first) std::swap(key.a, key.b);
-  Term& number = numbers_[key];
-  if (number == 0) {
-    nodes_.push_back(Node{kBinary, op, first, second});
-    number = static_cast<Term>(nodes_.size());
-  }
-  return number - 1;
+  return make({kBinary, op, first, second});
 }
 
 Terms::Term Terms::read(std::uint32_t text, Term memory) {
@@ -56,6 +43,53 @@ Terms::Term Terms::read(std::uint32_t text, Term memory) {
 }
 
 Terms::Term Terms::argument(Term read, Term value) { return make({kArgument, 0, read, value}); }
+
+std::optional<bool> Terms::equal(Term first, Term second) {
+  constexpr std::size_t kBudget = 1 << 16;
+  compared_.clear();
+  budget_ = kBudget;
+  bool result = same(first, second);
+  if (budget_ == 0) return std::nullopt;
+  return result;
+}
+
+// The structural comparison, remembering each pair it has decided so that
+// a shared subterm is compared once. An exhausted budget answers "not the
+// same", which equal() then reports as no answer.
+bool Terms::same(Term first, Term second) {
+  if (first == second) return true;
+  if (budget_ == 0) return false;
+  --budget_;
+  const Node& x = nodes_[first];
+  const Node& y = nodes_[second];
+  if (x.kind != y.kind || x.op != y.op) return false;
+  std::uint64_t pair = std::uint64_t{std::min(first, second)} << 32 | std::max(first, second);
+  if (const bool* known = compared_.find(pair)) return *known;
+  bool result = false;
+  switch (x.kind) {
+    case kEntry:
+    case kLiteral:
+    case kChanged:
+    case kMemory:
+      result = x.a == y.a && x.b == y.b;
+      break;
+    case kNegation:
+      result = same(x.a, y.a);
+      break;
+    case kBinary:
+      result = (same(x.a, y.a) && same(x.b, y.b)) ||
+               ((x.op == '+' || x.op == '*') && same(x.a, y.b) && same(x.b, y.a));
+      break;
+    case kRead:
+      result = x.a == y.a && same(x.b, y.b);
+      break;
+    case kArgument:
+      result = same(x.b, y.b) && same(x.a, y.a);
+      break;
+  }
+  compared_[pair] = result;
+  return result;
+}
 
 std::string Terms::show(Term term) const {
   std::string out;
@@ -109,7 +143,6 @@ void Terms::show(Term term, int depth, std::string& out) const {
 
 void Terms::clear() {
   nodes_.clear();
-  numbers_.clear();
   texts_.clear();
   text_numbers_.clear();
   owned_.clear();

@@ -1,13 +1,16 @@
 // The values the checker computes with: terms over the values the
-// variables and the memory held when the block began. Terms are shared, so
-// two terms are equal exactly when their numbers are; + and * are
-// commutative (their operands are ordered when the term is made), every
-// other operator is uninterpreted: a - b is never b - a.
+// variables and the memory held when the block began. A term is made once
+// for each line that computes one, and a copy shares its source's term, so
+// most comparisons end at once on the same number; otherwise two terms are
+// compared by their structure, + and * commutative and every other operator
+// uninterpreted: a - b is never b - a. Nothing is hashed but texts, so the
+// work per line stays the same however long the block.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +40,10 @@ class Terms {
   Term read(std::uint32_t text, Term memory);
   Term argument(Term read, Term value);
 
+  // Whether two terms are equal. Gives no answer when the comparison would
+  // visit more than a fixed number of pairs of terms.
+  std::optional<bool> equal(Term first, Term second);
+
   // The term as an expression, cut short past a few levels.
   std::string show(Term term) const;
 
@@ -49,23 +56,16 @@ class Terms {
     char op;
     std::uint32_t a;
     std::uint32_t b;
-    bool operator==(const Node& other) const {
-      return kind == other.kind && op == other.op && a == other.a && b == other.b;
-    }
   };
-  struct NodeHash {
-    std::size_t operator()(const Node& n) const {
-      return mix((std::uint64_t{n.kind} << 8 | static_cast<unsigned char>(n.op)) ^
-                     (std::uint64_t{n.a} << 20),
-                 n.b);
-    }
-  };
-
   Term make(Node node);
+  bool same(Term first, Term second);
   void show(Term term, int depth, std::string& out) const;
 
   std::vector<Node> nodes_;
-  FlatMap<Node, Term, NodeHash> numbers_;
+  // For the comparison under way: the pairs found equal or not, and how
+  // many pairs it may still visit.
+  FlatMap<std::uint64_t, bool, NumberHash> compared_;
+  std::size_t budget_ = 0;
   std::vector<std::string_view> texts_;
   FlatMap<std::string_view, std::uint32_t, TextHash> text_numbers_;  // number + 1
   std::deque<std::string> owned_;
