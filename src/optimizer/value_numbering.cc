@@ -38,11 +38,12 @@ std::string_view ValueNumberingPass::line(std::string_view text, std::size_t pos
   }
   std::uint32_t value = statement.op == '='
                             ? value_of(statement.first)
-                            : value_of_expression(statement.op, statement.first, statement.second);
+                            : value_of_expression(statement.op, statement.first,
+                                                  statement.second, position);
   if (statement.op != '=') {
     if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
       const Name& held = name(*holder);
-      last_reuse_ = Reuse{held.text, held.since};
+      last_reuse_ = Reuse{held.text, held.since, values_[value].computed};
       scratch_.clear();
       append_rewrite(scratch_, text, held.text, statement.semicolon);
       text = arena_.store(scratch_);
@@ -63,7 +64,7 @@ std::uint32_t ValueNumberingPass::new_value() {
 }
 
 std::uint32_t ValueNumberingPass::value_of(std::string_view operand) {
-  if (is_literal(operand)) return value_of_expression('#', operand, {});
+  if (is_literal(operand)) return value_of_expression('#', operand, {}, 0);
   std::uint32_t id = name_ids_.id(operand);
   Name& n = name(id);
   if (n.value == kNone || n.epoch != epoch_) {
@@ -77,7 +78,8 @@ std::uint32_t ValueNumberingPass::value_of(std::string_view operand) {
 }
 
 std::uint32_t ValueNumberingPass::value_of_expression(char op, std::string_view first,
-                                                      std::string_view second) {
+                                                      std::string_view second,
+                                                      std::size_t position) {
   std::uint64_t a;
   std::uint64_t b = 0;
   if (op == '#') {
@@ -88,7 +90,10 @@ std::uint32_t ValueNumberingPass::value_of_expression(char op, std::string_view 
     if ((op == '+' || op == '*') && b < a) std::swap(a, b);
   }
   std::uint32_t& value = expressions_[kOperators.find(op)][a << 32 | b];
-  if (value == 0) value = new_value() + 1;  // stored as value + 1: 0 is absent
+  if (value == 0) {
+    value = new_value() + 1;  // stored as value + 1: 0 is absent
+    values_[value - 1].computed = position;
+  }
   return value - 1;
 }
 

@@ -23,11 +23,16 @@ namespace blocos {
 
 class ValueNumberingPass {
  public:
-  // What a rewritten line reused: the variable, and the line since which
-  // that variable has held the value.
+  // What a rewritten line reused: the variable, the line since which that
+  // variable has held the value, and the line that first computed it.
+  //   2  x = a + b     computed
+  //   3  y = x         since
+  //   4  x = 5
+  //   5  z = b + a     rewritten "z= y": `b+a` is `a+b`, held by y since 3
   struct Reuse {
     std::string_view holder;
     std::size_t since;
+    std::size_t computed;
   };
 
   // Takes the next line of the block (`position` grows along the block) and
@@ -57,11 +62,13 @@ class ValueNumberingPass {
   struct Value {
     std::uint32_t first_holder = kNone;
     std::uint32_t last_holder = kNone;
+    std::size_t computed = 0;  // the line whose expression made it, if any
   };
 
   std::uint32_t new_value();
   std::uint32_t value_of(std::string_view operand);
-  std::uint32_t value_of_expression(char op, std::string_view first, std::string_view second);
+  std::uint32_t value_of_expression(char op, std::string_view first, std::string_view second,
+                                    std::size_t position);
   std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
   void assign(std::string_view name, std::uint32_t value, std::size_t position);
   // Gives `name` a new value that nothing else holds.

@@ -101,6 +101,18 @@ TEST(ValueNumbering, KeepsTheLinesOwnForm) {
   });
 }
 
+TEST(ValueNumbering, SaysWhatARewriteReused) {
+  ValueNumberingPass pass;
+  for (const char* line : {"x = a + b\n", "y = x\n", "x = 5\n"}) pass.line(line, 0);
+  pass.end_block();
+  const char* lines[] = {"w = 1\n", "x = a + b\n", "y = x\n", "x = 5\n", "z = b + a\n"};
+  for (std::size_t i = 0; i < 5; ++i) pass.line(lines[i], i + 1);
+  ASSERT_TRUE(pass.last_reuse());
+  EXPECT_EQ(pass.last_reuse()->holder, "y");
+  EXPECT_EQ(pass.last_reuse()->since, 3u);
+  EXPECT_EQ(pass.last_reuse()->computed, 2u);
+}
+
 TEST(ValueNumbering, BlocksStartAfresh) {
   ValueNumberingPass pass;
   EXPECT_EQ(pass.line("x=a+b\n", 1), "x=a+b\n");
@@ -108,6 +120,7 @@ TEST(ValueNumbering, BlocksStartAfresh) {
   ASSERT_TRUE(pass.last_reuse());
   EXPECT_EQ(pass.last_reuse()->holder, "x");
   EXPECT_EQ(pass.last_reuse()->since, 1u);
+  EXPECT_EQ(pass.last_reuse()->computed, 1u);
   pass.end_block();
   EXPECT_EQ(pass.line("z=a+b\n", 3), "z=a+b\n");
   EXPECT_FALSE(pass.last_reuse());
