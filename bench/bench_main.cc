@@ -1,8 +1,9 @@
 // blocos_bench: the benchmark that `make bench` runs. Generates programs of
 // each shape and size in a scratch folder, times the tool on each (the median
 // of several whole runs) beside copying the input twice with cat, records the
-// tool's peak memory, times the direct passes on a one-block program, and
-// prints the table and the targets. Exits 1 only when a run fails.
+// tool's peak memory, does the same for the run that keeps every reason
+// (shape "+why"), times the direct passes on a one-block program, and prints
+// the table and the targets. Exits 1 only when a run fails.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -92,22 +93,28 @@ double time_cat_twice(const std::string& input) {
   return median(times);
 }
 
-blocos_bench::Row measure(const std::string& shape, int lines) {
+// The plain run's row, then the row of the run that keeps every reason.
+std::vector<blocos_bench::Row> measure(const std::string& shape, int lines) {
   std::string input = generate(shape, lines);
   blocos_bench::Row row;
   row.shape = shape;
   row.lines = lines;
   row.bytes = fs::file_size(input);
-  Timing tool = time_runs(BLOCOS_EXECUTABLE, input, kRuns);
-  row.seconds = tool.seconds;
-  row.peak_rss_kib = tool.peak_rss_kib;
   row.cat_twice_seconds = time_cat_twice(input);
-  row.blocks = blocos_bench::count_blocks(kListing);
-  row.rewritten = blocos_bench::count_rewritten(input, kOptimized);
+  std::vector<blocos_bench::Row> rows;
+  for (const char* executable : {BLOCOS_EXECUTABLE, BLOCOS_REASONS_RUN}) {
+    Timing tool = time_runs(executable, input, kRuns);
+    row.seconds = tool.seconds;
+    row.peak_rss_kib = tool.peak_rss_kib;
+    row.blocks = blocos_bench::count_blocks(kListing);
+    row.rewritten = blocos_bench::count_rewritten(input, kOptimized);
+    rows.push_back(row);
+    row.shape = shape + "+why";
+  }
   for (const std::string& path : {input, std::string(kListing), std::string(kOptimized)}) {
     fs::remove(path);
   }
-  return row;
+  return rows;
 }
 
 // Level 1, level 2, and each with the checker, one after the other on the
@@ -170,8 +177,12 @@ int main() {
               << ", in " << BLOCOS_BENCH_SCRATCH << "\n\n";
     std::vector<blocos_bench::Row> rows;
     for (const char* shape : kShapes) {
-      for (int lines : kSizes) rows.push_back(measure(shape, lines));
+      for (int lines : kSizes) {
+        for (const blocos_bench::Row& row : measure(shape, lines)) rows.push_back(row);
+      }
     }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const auto& a, const auto& b) { return a.shape < b.shape; });
     std::vector<blocos_bench::LevelRow> levels;
     for (const char* shape : kShapes) {
       for (int lines : {100000, 1000000}) levels.push_back(measure_levels(shape, lines));

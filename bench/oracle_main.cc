@@ -3,47 +3,23 @@
 // finds the leaders and the optimized text the direct way, and writes
 // arquivo_otmizado.pas and bloco_basico.txt in the working directory through
 // the tool's own reading and writing, so that only the passes differ.
-#include <functional>
-#include <iostream>
-#include <optional>
-#include <string>
-
-#include "driver/driver.h"
-#include "driver/files.h"
+#include "analysis/analysis.h"
 #include "listing/listing.h"
 #include "oracle.h"
-
-namespace {
-
-bool write_or_report(blocos::FileSystem& fs, const char* name,
-                     const std::function<void(blocos::TextWriter&)>& produce) {
-  std::optional<std::string> failure = blocos::write_result(fs, name, produce);
-  if (failure) std::cerr << "cannot write " << name << ": " << *failure << "\n";
-  return !failure;
-}
-
-}  // namespace
+#include "stand_in.h"
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: " << argv[0] << " PROGRAM\n";
-    return 2;
-  }
   blocos::PosixFileSystem fs;
-  std::optional<blocos::Input> input = blocos::open_input(fs, argv[1]);
-  std::optional<std::string> bytes;
-  if (input) bytes = blocos::read_input(fs, *input);
-  if (!bytes) {
-    std::cerr << "cannot read " << argv[1] << "\n";
-    return 1;
-  }
-  const blocos::Program programa(std::move(*bytes));
-  const blocos::LeaderList raiz = blocos::oracle::cria_blocos_basicos(programa);
-  bool optimized = write_or_report(fs, blocos::kOptimizedName, [&](blocos::TextWriter& saida) {
-    saida.write(blocos::oracle::optimized_text(programa, raiz));
-  });
-  bool listed = write_or_report(fs, blocos::kListingName, [&](blocos::TextWriter& saida) {
-    blocos::cria_arquivo_bloco_basico(programa, raiz, saida);
-  });
-  return optimized && listed ? 0 : 1;
+  std::optional<blocos::Program> programa = blocos_bench::read_program(fs, argc, argv);
+  if (!programa) return 1;
+  const blocos::LeaderList raiz = blocos::oracle::cria_blocos_basicos(*programa);
+  return blocos_bench::write_results(
+      fs,
+      [&](blocos::TextWriter& saida) {
+        saida.write(blocos::oracle::optimized_text(*programa, raiz));
+      },
+      [&](blocos::TextWriter& saida) {
+        blocos::cria_arquivo_bloco_basico(
+            *programa, blocos::blocks_of(raiz, programa->line_count()), saida);
+      });
 }

@@ -1,6 +1,7 @@
 // Formatting the results and judging them against the targets.
 #include "report.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace blocos_bench {
@@ -27,7 +28,9 @@ const Row* find_row(const std::vector<Row>& rows, const std::string& shape, int 
 std::vector<std::string> shapes_of(const std::vector<Row>& rows) {
   std::vector<std::string> shapes;
   for (const Row& row : rows) {
-    if (shapes.empty() || shapes.back() != row.shape) shapes.push_back(row.shape);
+    if (std::find(shapes.begin(), shapes.end(), row.shape) == shapes.end()) {
+      shapes.push_back(row.shape);
+    }
   }
   return shapes;
 }
@@ -39,13 +42,13 @@ double allowed_rss_bytes(const Row& row) { return 3.0 * row.bytes + 16 * kMiB; }
 
 void print_table(std::ostream& out, const std::vector<Row>& rows) {
   char line[256];
-  std::snprintf(line, sizeof line, "%-6s %8s %10s %9s %12s %10s %10s %8s %8s %9s\n", "shape",
+  std::snprintf(line, sizeof line, "%-9s %8s %10s %9s %12s %10s %10s %8s %8s %9s\n", "shape",
                 "lines", "bytes", "time s", "lines/s", "peak MiB", "cat x2 s", "/cat", "blocks",
                 "rewritten");
   out << line;
   for (const Row& row : rows) {
     std::snprintf(line, sizeof line,
-                  "%-6s %8d %10ju %9.4f %12.0f %10.1f %10.4f %8.1f %8ld %9ld\n",
+                  "%-9s %8d %10ju %9.4f %12.0f %10.1f %10.4f %8.1f %8ld %9ld\n",
                   row.shape.c_str(), row.lines, row.bytes, row.seconds, row.lines / row.seconds,
                   row.peak_rss_kib / 1024.0, row.cat_twice_seconds,
                   row.seconds / row.cat_twice_seconds, row.blocks, row.rewritten);

@@ -65,14 +65,20 @@ TEST_F(Cli, UnreadableInputIsReportedAndWritesNothing) {
   std::string locked = inputs_ / "locked.txt";
   write_file(locked, kProgram);
   chmod(locked.c_str(), 0);
-  std::vector<std::string> inputs = {inputs_ / "missing.txt", inputs_.path()};
-  if (geteuid() != 0) inputs.push_back(locked);  // root reads it anyway
-  for (const std::string& input : inputs) {
-    Outcome outcome = run({input});
-    EXPECT_EQ(outcome.status, 1) << input;
-    EXPECT_EQ(outcome.out, kOpen) << input;
-    EXPECT_EQ(outcome.err, "") << input;
-    EXPECT_TRUE(list_folder(work_.path()).empty()) << input;
+  struct Unreadable {
+    std::string input;
+    std::string reason;  // the system's, after the message
+  };
+  std::vector<Unreadable> inputs = {{inputs_ / "missing.txt", "No such file or directory"},
+                                    {inputs_.path(), "Is a directory"}};
+  if (geteuid() != 0) inputs.push_back({locked, "Permission denied"});  // root reads it anyway
+  for (const Unreadable& input : inputs) {
+    SCOPED_TRACE(input.input);
+    Outcome outcome = run({input.input});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, kOpen);
+    EXPECT_EQ(outcome.err, "blocos: " + input.input + ": " + input.reason + "\n");
+    EXPECT_TRUE(list_folder(work_.path()).empty());
   }
 }
 

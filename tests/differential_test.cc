@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "leaders/leaders.h"
+#include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
 #include "oracle.h"
 #include "program_generator.h"
@@ -26,13 +27,14 @@ Leaders contents(const blocos::LeaderList& raiz) {
 
 std::string optimized(const blocos::Program& program, const blocos::LeaderList& raiz) {
   std::string out;
-  blocos::optimize(program, raiz, [&](std::size_t, std::string_view text) { out += text; });
+  blocos::BlockPass parser;
+  blocos::optimize(program, raiz, parser, [&](std::size_t, std::string_view text) { out += text; });
   return out;
 }
 
 void expect_same_as_oracle(const std::string& text) {
   blocos::Program program(text);
-  blocos::LeaderList raiz = blocos::cria_blocos_basicos(program);
+  blocos::LeaderList raiz = blocos::cria_blocos_basicos(program).raiz;
   ASSERT_EQ(contents(raiz), contents(blocos::oracle::cria_blocos_basicos(program))) << text;
   ASSERT_EQ(optimized(program, raiz), blocos::oracle::optimized_text(program, raiz)) << text;
   // Without leaders every program is one long block.

@@ -111,6 +111,39 @@ TEST_F(Faults, AWorkingFolderThatIsGoneIsReportedForBothResults) {
   EXPECT_FALSE(exists(work_.path()));
 }
 
+// The graph is drawn from the analysis, never from a result that was
+// written: with the working folder gone it is still whole where it can be
+// written, and reported where it cannot.
+TEST_F(Faults, TheGraphDoesNotDependOnTheResultsBeingWritten) {
+  const std::string loop = "i=0\nL1: i=i+1\nif i < 10 goto L1\nwriteln(i)\n";
+  ScratchFolder elsewhere;
+  ASSERT_EQ(run_tool({{"--grafo", "g.dot", program(loop)}, elsewhere.path(),
+                      {{"BLOCOS_VIEWER", ""}}, {}, {}}).status, 0);
+  const std::string whole_graph = read_file(elsewhere / "g.dot");
+  ASSERT_NE(whole_graph.find("if i < 10 goto L1"), std::string::npos);
+  struct GraphRow {
+    std::string graph;         // the --grafo path
+    bool written;              // whether it can be written
+  };
+  const std::string gone =
+      kWrite + std::string("arquivo_otmizado.pas: No such file or directory\n") + kWrite +
+      "bloco_basico.txt: No such file or directory\n";
+  for (const GraphRow& row : {GraphRow{inputs_ / "g.dot", true}, GraphRow{"g.dot", false}}) {
+    SCOPED_TRACE(row.graph);
+    ScratchFolder work;
+    Outcome outcome = run_tool({{"--grafo", row.graph, program(loop)}, work.path(),
+                                {{"BLOCOS_VIEWER", ""}}, {}, {"rmdir \"$PWD\""}});
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.out, "");
+    if (row.written) {
+      EXPECT_EQ(outcome.err, gone);
+      EXPECT_EQ(read_file(row.graph), whole_graph);
+    } else {
+      EXPECT_EQ(outcome.err, gone + kWrite + "g.dot: No such file or directory\n");
+    }
+  }
+}
+
 // An address-space limit that the program's lines do not fit in. Sanitizers
 // reserve more address space than any such limit allows.
 TEST_F(Faults, RunningOutOfMemoryEndsTheRunAndWritesNothing) {

@@ -5,10 +5,8 @@
 
 #include <string>
 
+#include "analysis/analysis.h"
 #include "checker/checker.h"
-#include "driver/verification_report.h"
-#include "leaders/leaders.h"
-#include "optimizer/optimizer.h"
 #include "program_generator.h"
 #include "safe_lines.h"
 
@@ -17,12 +15,11 @@ namespace {
 
 blocos::Verification verified(const std::string& text, blocos::Level level) {
   blocos::Program program(text);
-  blocos::LeaderList raiz = blocos::cria_blocos_basicos(program);
-  blocos::KeptLines optimized;
-  blocos::optimize(program, raiz, [&](std::size_t, std::string_view line) { optimized.add(line); },
-                   level);
-  return blocos::verify(program, blocos::blocks_of(raiz, program.line_count()),
-                        [&](std::size_t line) { return optimized.line(line); });
+  blocos::AnalysisOptions options;
+  options.level = level;
+  blocos::Analysis analysis = blocos::analyse(program, options);
+  return blocos::verify(program, analysis.blocks,
+                        [&](std::size_t line) { return analysis.optimized_line(line); });
 }
 
 std::string first_unproved(const blocos::Verification& v) {

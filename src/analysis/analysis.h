@@ -15,16 +15,17 @@
 #include <vector>
 
 #include "leaders/leaders.h"
+#include "optimizer/text_arena.h"
 #include "text/text.h"
 
 namespace blocos {
 
-// Why a line leads a block. For the jump at line `jump_line` to `label`:
+// Why a line leads a block (CauseKind, in leaders.h). For the jump at line
+// `jump_line` to `label`:
 //   goto L1        <- jump_line
 //   x=1            <- kAfterJump
 //   y=2 L1         <- kJumpTarget (the first other line that contains "L1")
 //   L1: z=3        <- kLabelLine (the line that carries the label L1)
-enum class CauseKind : std::uint8_t { kAfterJump, kJumpTarget, kLabelLine };
 
 struct LeaderCause {
   CauseKind kind;
@@ -62,12 +63,19 @@ struct Edge {
 
 // One rewrite of a line. A line rewritten more than once has one entry per
 // step, in order; `before` of a later step is `after` of the one before it.
+//
+// At level 2 the reason is a value, not a text:
+//   2  x = a + b     reuses_line: the line that first computed the value
+//   3  y = x         held_since: since when `holder` has held it
+//   4  x = 5
+//   5  z = b + a     "`b + a` is `a + b` (line 2), held by `y` since line 3"
 struct Rewrite {
   std::uint32_t line;
-  std::string_view before;  // without the line feed
-  std::string_view after;   // without the line feed
-  std::string_view holder;  // the variable whose value the line now takes
+  std::string_view before;    // without the line feed
+  std::string_view after;     // without the line feed
+  std::string_view holder;    // the variable whose value the line now takes
   std::uint32_t reuses_line;  // the line that recorded the reused expression
+  std::uint32_t held_since = 0;  // level 2: the line since which `holder` holds it
 };
 
 enum class EndRole : std::uint8_t { kOperand, kHolder };
@@ -81,29 +89,59 @@ struct ExpressionEnd {
   EndRole role;
 };
 
+// The leaders, the blocks and the optimized texts are always there. What
+// only some outputs read is kept when they ask for it: on the largest
+// programs it would take as much memory again as the program itself.
+// How repeated expressions are found: by their text (`--nivel 1`, the
+// default), or by their value (`--nivel 2`, local value numbering).
+enum class Level : std::uint8_t { kText = 1, kValues = 2 };
+
 struct AnalysisOptions {
-  // Keep rewrites and ends (what only the explanations read). The blocks,
-  // edges and optimized texts are always there.
+  // Keep the causes, the edges, the rewrites and the ends (what the
+  // explanations read). Level 2 ends no records: its ends stay empty.
   bool reasons = false;
+  // Keep the edges (what the flow graph reads).
+  bool edges = false;
+  Level level = Level::kText;
 };
 
 struct Analysis {
   std::size_t line_count = 0;
-  LeaderList leaders;  // the leader list, `raiz`, in line order
+  Level level = Level::kText;  // the level that made the optimized texts
+  LeaderList leaders;         // the leader list, `raiz`, in line order
+  std::vector<Block> blocks;  // in order; never empty
+  // When `reasons`:
   std::vector<Leader> leader_causes;  // one for each leader, in line order
   std::vector<LeaderCause> causes;
-  std::vector<Block> blocks;       // in order; never empty
-  std::vector<Edge> edges;         // by `from`, then in the order found
-  std::vector<Rewrite> rewrites;   // by line, then step (when `reasons`)
-  std::vector<ExpressionEnd> ends; // in the order they happened (when `reasons`)
+  // When `reasons` or `edges`: by `from`, then in the order found.
+  std::vector<Edge> edges;
+  // When `reasons`:
+  std::vector<Rewrite> rewrites;    // by line, then step
+  std::vector<ExpressionEnd> ends;  // in the order they happened
 
   // The optimized text of line `line` (1-based), line feed included.
   std::string_view optimized_line(std::size_t line) const;
 
-  // The implementation may add private storage below (the rewritten
-  // texts); the fields above are what the outputs read.
+  // The lines whose optimized text is not the program's, in line order:
+  // between them the optimized program is the program's text as it stands.
+  struct RewrittenLine {
+    std::uint32_t line;
+    std::string_view text;  // line feed included
+  };
+  const std::vector<RewrittenLine>& rewritten_lines() const { return rewritten_; }
+
+ private:
+  friend class AnalysisBuilder;
+
+  // What the texts above view: the program, and the rewritten texts.
+  const Program* program_ = nullptr;
+  std::vector<RewrittenLine> rewritten_;
+  TextArena texts_;
 };
 
 Analysis analyse(const Program& program, const AnalysisOptions& options = {});
+
+// The blocks that the leaders `raiz` cut a program of `line_count` lines into.
+std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count);
 
 }  // namespace blocos

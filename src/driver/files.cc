@@ -81,43 +81,45 @@ class TemporaryFile {
   bool kept_ = false;
 };
 
-std::string reason(int error) { return std::strerror(error); }
+// Fails with the system's reason for `error`.
+bool fail(int error, std::string* err) {
+  *err = std::strerror(error);
+  return false;
+}
 
 }  // namespace
 
-std::optional<Input> open_input(FileSystem& fs, const char* path) {
-  Input input;
-  input.fd = fs.open(path, O_RDONLY | O_CLOEXEC, 0);
-  if (input.fd < 0) return std::nullopt;
-  if (fs.fstat(input.fd, &input.info) != 0) {
-    fs.close(input.fd);
-    return std::nullopt;
+bool open_input(FileSystem& fs, const char* path, Input* input, std::string* err) {
+  input->fd = fs.open(path, O_RDONLY | O_CLOEXEC, 0);
+  if (input->fd < 0) return fail(errno, err);
+  if (fs.fstat(input->fd, &input->info) != 0) {
+    int error = errno;
+    fs.close(input->fd);
+    return fail(error, err);
   }
-  return input;
+  return true;
 }
 
-std::optional<std::string> read_input(FileSystem& fs, Input& input) {
-  std::string bytes;
+bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* err) {
   std::size_t expected =
       S_ISREG(input.info.st_mode) ? static_cast<std::size_t>(input.info.st_size) : 0;
-  bytes.resize(std::max<std::size_t>(expected + 1, 1 << 16));
+  bytes->resize(std::max<std::size_t>(expected + 1, 1 << 16));
   std::size_t used = 0;
   for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    ssize_t got = fs.read(input.fd, &bytes[used], bytes.size() - used);
+    if (used == bytes->size()) bytes->resize(bytes->size() * 2);
+    ssize_t got = fs.read(input.fd, &(*bytes)[used], bytes->size() - used);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       int error = errno;
       fs.close(input.fd);
-      errno = error;
-      return std::nullopt;
+      return fail(error, err);
     }
     if (got == 0) break;
     used += static_cast<std::size_t>(got);
   }
   fs.close(input.fd);
-  bytes.resize(used);
-  return bytes;
+  bytes->resize(used);
+  return true;
 }
 
 bool is_same_file(FileSystem& fs, const Input& input, const char* name) {
@@ -126,37 +128,34 @@ bool is_same_file(FileSystem& fs, const Input& input, const char* name) {
          info.st_ino == input.info.st_ino;
 }
 
-std::optional<std::string> write_raw_result(
-    FileSystem& fs, const std::string& name,
-    const std::function<void(ByteSink&)>& produce) {
+bool write_raw_result(FileSystem& fs, const std::string& name,
+                      const std::function<void(ByteSink&)>& produce, std::string* err) {
   TemporaryFile file(fs, name);
-  if (!file.created()) return reason(errno);
+  if (!file.created()) return fail(errno, err);
   FileSink sink(fs, file.fd());
   produce(sink);
-  if (sink.error() != 0) return reason(sink.error());
-  if (!file.close()) return reason(errno);
-  if (!file.rename_to(name)) return reason(errno);
-  return std::nullopt;
+  if (sink.error() != 0) return fail(sink.error(), err);
+  if (!file.close()) return fail(errno, err);
+  if (!file.rename_to(name)) return fail(errno, err);
+  return true;
 }
 
-std::optional<std::string> write_result(
-    FileSystem& fs, const std::string& name,
-    const std::function<void(TextWriter&)>& produce) {
+bool write_result(FileSystem& fs, const std::string& name,
+                  const std::function<void(TextWriter&)>& produce, std::string* err) {
   return write_raw_result(fs, name, [&](ByteSink& sink) {
     TextWriter writer(sink);
     produce(writer);
-  });
+  }, err);
 }
 
-std::optional<std::string> write_result_by(
-    FileSystem& fs, const std::string& name,
-    const std::function<std::optional<std::string>(const std::string&)>& produce) {
+bool write_result_by(FileSystem& fs, const std::string& name, const ProduceByPath& produce,
+                     std::string* err) {
   TemporaryFile file(fs, name);
-  if (!file.created()) return reason(errno);
-  if (!file.close()) return reason(errno);
-  if (std::optional<std::string> failure = produce(file.path())) return failure;
-  if (!file.rename_to(name)) return reason(errno);
-  return std::nullopt;
+  if (!file.created()) return fail(errno, err);
+  if (!file.close()) return fail(errno, err);
+  if (!produce(file.path(), err)) return false;
+  if (!file.rename_to(name)) return fail(errno, err);
+  return true;
 }
 
 }  // namespace blocos

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -105,8 +105,9 @@ const std::string kText(200000, 'x');
 
 TEST_F(FilesTest, AResultAppearsWholeAndNothingElseIsLeft) {
   FaultyFileSystem fs(FaultyFileSystem::Fault::kNone);
-  EXPECT_EQ(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }),
-            std::nullopt);
+  std::string err;
+  EXPECT_TRUE(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }, &err));
+  EXPECT_EQ(err, "");
   EXPECT_EQ(read_all("result.txt"), kText);
   EXPECT_EQ(folder_names(), std::vector<std::string>{"result.txt"});
 }
@@ -119,9 +120,10 @@ TEST_F(FilesTest, AFailedWriteKeepsThePreviousResultWhole) {
       previous << "previous result\n";
     }
     FaultyFileSystem fs(fault);
-    std::optional<std::string> failure =
-        write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); });
-    EXPECT_TRUE(failure.has_value()) << static_cast<int>(fault);
+    std::string err;
+    EXPECT_FALSE(write_result(fs, "result.txt", [](TextWriter& w) { w.write(kText); }, &err))
+        << static_cast<int>(fault);
+    EXPECT_NE(err, "") << static_cast<int>(fault);
     EXPECT_EQ(read_all("result.txt"), "previous result\n") << static_cast<int>(fault);
     EXPECT_EQ(folder_names(), std::vector<std::string>{"result.txt"})
         << static_cast<int>(fault);
@@ -167,6 +169,7 @@ TEST_F(FilesTest, EachFaultEndsTheRunWithStatusOneAndTheMessage) {
   std::ostringstream out, err;
   EXPECT_EQ(run({"program.txt"}, fs, out, err), kFailure);
   EXPECT_EQ(out.str(), "ERRO NA ABERTURA DO ARQUIVO");
+  EXPECT_EQ(err.str(), "blocos: program.txt: Input/output error\n");
   EXPECT_EQ(folder_names(), std::vector<std::string>{"program.txt"});
 }
 

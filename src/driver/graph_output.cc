@@ -23,14 +23,20 @@ bool ends_with(const std::string& text, const char* ending) {
   return text.size() > size && text.compare(text.size() - size, size, ending) == 0;
 }
 
-// Runs dot on `dot_text`, drawing into `output`. Gives the reason on failure.
-std::optional<std::string> run_dot(const char* format, const std::string& output,
-                                   const std::string& dot_text) {
+// Fails with `reason`.
+bool fail(std::string reason, std::string* err) {
+  *err = std::move(reason);
+  return false;
+}
+
+// Runs dot on `dot_text`, drawing into `output`.
+bool run_dot(const char* format, const std::string& output, const std::string& dot_text,
+             std::string* err) {
   // A socket rather than a pipe, so that a dot that stops reading makes a
   // write fail (MSG_NOSIGNAL) instead of ending the tool with SIGPIPE.
   int pipe_ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pipe_ends) != 0) {
-    return std::string(std::strerror(errno));
+    return fail(std::strerror(errno), err);
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -44,8 +50,8 @@ std::optional<std::string> run_dot(const char* format, const std::string& output
   close(pipe_ends[0]);
   if (spawned != 0) {
     close(pipe_ends[1]);
-    if (spawned == ENOENT) return std::string("Graphviz's dot program is not installed");
-    return std::string(std::strerror(spawned));
+    if (spawned == ENOENT) return fail("Graphviz's dot program is not installed", err);
+    return fail(std::strerror(spawned), err);
   }
   std::string_view rest = dot_text;
   while (!rest.empty()) {
@@ -59,12 +65,12 @@ std::optional<std::string> run_dot(const char* format, const std::string& output
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-    return std::string("Graphviz's dot program is not installed");
+    return fail("Graphviz's dot program is not installed", err);
   }
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !rest.empty()) {
-    return std::string("dot could not draw the graph");
+    return fail("dot could not draw the graph", err);
   }
-  return std::nullopt;
+  return true;
 }
 
 }  // namespace
@@ -76,15 +82,15 @@ std::optional<GraphFormat> graph_format(const std::string& path) {
   return std::nullopt;
 }
 
-std::optional<std::string> write_graph(FileSystem& fs, const std::string& path,
-                                       GraphFormat format, const std::string& dot_text) {
+bool write_graph(FileSystem& fs, const std::string& path, GraphFormat format,
+                 const std::string& dot_text, std::string* err) {
   if (format == GraphFormat::kDot) {
-    return write_raw_result(fs, path, [&](ByteSink& sink) { sink.write(dot_text); });
+    return write_raw_result(fs, path, [&](ByteSink& sink) { sink.write(dot_text); }, err);
   }
   const char* type = format == GraphFormat::kSvg ? "svg" : "png";
-  return write_result_by(fs, path, [&](const std::string& temporary) {
-    return run_dot(type, temporary, dot_text);
-  });
+  return write_result_by(fs, path, [&](const std::string& temporary, std::string* dot_err) {
+    return run_dot(type, temporary, dot_text, dot_err);
+  }, err);
 }
 
 }  // namespace blocos

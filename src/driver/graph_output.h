@@ -15,8 +15,8 @@ enum class GraphFormat { kDot, kSvg, kPng };
 std::optional<GraphFormat> graph_format(const std::string& path);
 
 // Writes `dot_text` to `path` in `format`, so that the file appears whole
-// or not at all. Gives the reason on failure.
-std::optional<std::string> write_graph(FileSystem& fs, const std::string& path,
-                                       GraphFormat format, const std::string& dot_text);
+// or not at all. Puts the reason in `err` on failure.
+bool write_graph(FileSystem& fs, const std::string& path, GraphFormat format,
+                 const std::string& dot_text, std::string* err);
 
 }  // namespace blocos

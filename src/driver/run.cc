@@ -1,4 +1,4 @@
-// The run sequence: read, find leaders, optimize, list, write, view.
+// The run sequence: read, analyse, write each output, view.
 #include <cstdio>
 
 #include "driver/driver.h"
@@ -7,15 +7,19 @@
 #include "driver/options.h"
 #include "driver/verification_report.h"
 #include "driver/viewer.h"
-#include "leaders/leaders.h"
+#include "analysis/analysis.h"
 #include "listing/flow_graph.h"
 #include "listing/listing.h"
-#include "optimizer/optimizer.h"
+#include "listing/otmizador.h"
 
 namespace blocos {
 
 namespace {
 
+// These two go to standard output as they stand, with no line end: the
+// scripts and graders that run the tool compare those exact texts, so
+// neither the words nor the missing line end may change. A reason for the
+// second goes to standard error, after it.
 constexpr const char* kUsageMessage =
     "VOCE ESQUECEU DE DIGITAR O NOME DO ARQUIVO";
 constexpr const char* kOpenMessage = "ERRO NA ABERTURA DO ARQUIVO";
@@ -62,10 +66,19 @@ Environment:
                  them when standard input and output are a terminal.
 )";
 
-// Writes one file; reports a failure on `err`. Gives whether it was written.
-bool report(const std::string& name, std::optional<std::string> failure, std::ostream& err) {
-  if (failure) err << kWriteMessage << name << ": " << *failure << "\n";
-  return !failure;
+// Reports a result that could not be written, with the system's reason.
+void report(const std::string& name, bool written, const std::string& reason,
+            std::ostream& err) {
+  if (!written) err << kWriteMessage << name << ": " << reason << "\n";
+}
+
+// Reports an input that could not be read, with the system's reason.
+int unreadable(const std::string& path, const std::string& reason, std::ostream& out,
+               std::ostream& err) {
+  out << kOpenMessage;  // as it stands, no line end: callers compare this text
+  out.flush();
+  err << "blocos: " << path << ": " << reason << "\n";
+  return kFailure;
 }
 
 // Shows the results that were written, the listing first.
@@ -96,7 +109,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
     return kSuccess;
   }
   if (options.wrong || options.programs.size() != 1) {
-    out << kUsageMessage;
+    out << kUsageMessage;  // as it stands, no line end: callers compare this text
     return kUsageError;
   }
   std::optional<GraphFormat> graph_format_wanted;
@@ -108,51 +121,48 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
     }
   }
 
-  std::optional<Input> arquivo = open_input(fs, options.programs[0].c_str());
-  if (!arquivo) {
-    out << kOpenMessage;
-    return kFailure;
-  }
+  const std::string& path = options.programs[0];
+  std::string reason;
+  Input arquivo;
+  if (!open_input(fs, path.c_str(), &arquivo, &reason)) return unreadable(path, reason, out, err);
   std::vector<std::string> outputs = {kListingName, kOptimizedName};
   if (options.graph) outputs.push_back(*options.graph);
   for (const std::string& name : outputs) {
-    if (is_same_file(fs, *arquivo, name.c_str())) {
-      fs.close(arquivo->fd);
+    if (is_same_file(fs, arquivo, name.c_str())) {
+      fs.close(arquivo.fd);
       err << kSameFileMessage << name << "\n";
       return kFailure;
     }
   }
-  std::optional<std::string> bytes = read_input(fs, *arquivo);
-  if (!bytes) {
-    out << kOpenMessage;
-    return kFailure;
-  }
+  std::string bytes;
+  if (!read_input(fs, arquivo, &bytes, &reason)) return unreadable(path, reason, out, err);
 
-  const Program programa(std::move(*bytes));
-  const LeaderList raiz = cria_blocos_basicos(programa);
-  std::optional<FlowGraph> graph;
-  if (options.graph) graph.emplace(programa, raiz);
-  KeptLines optimized_lines;  // kept only for the checker
-  bool optimized = report(kOptimizedName, write_result(fs, kOptimizedName, [&](TextWriter& saida) {
-    optimize(programa, raiz, [&](std::size_t, std::string_view texto) {
-      saida.write(texto);
-      if (graph) graph->add_line(texto);
-      if (options.verify) optimized_lines.add(texto);
-    }, options.level == 2 ? Level::kValues : Level::kText);
-  }), err);
-  bool listed = report(kListingName, write_result(fs, kListingName, [&](TextWriter& saida) {
-    cria_arquivo_bloco_basico(programa, raiz, saida);
-  }), err);
-  bool drawn = !graph || report(*options.graph,
-                                write_graph(fs, *options.graph, *graph_format_wanted, graph->dot()),
-                                err);
+  const Program programa(std::move(bytes));
+  AnalysisOptions wanted;
+  wanted.edges = options.graph.has_value();
+  wanted.level = options.level == 2 ? Level::kValues : Level::kText;
+  const Analysis analysis = analyse(programa, wanted);
+
+  bool optimized = write_result(fs, kOptimizedName, [&](TextWriter& saida) {
+    otmizador(programa, analysis, saida);
+  }, &reason);
+  report(kOptimizedName, optimized, reason, err);
+  bool listed = write_result(fs, kListingName, [&](TextWriter& saida) {
+    cria_arquivo_bloco_basico(programa, analysis.blocks, saida);
+  }, &reason);
+  report(kListingName, listed, reason, err);
+  bool drawn = true;
+  if (options.graph) {
+    drawn = write_graph(fs, *options.graph, *graph_format_wanted, flow_graph_dot(analysis),
+                        &reason);
+    report(*options.graph, drawn, reason, err);
+  }
 
   show(listed, optimized, out, err);
   if (!(optimized && listed && drawn)) return kFailure;
   if (!options.verify) return kSuccess;
-  Verification verification =
-      verify(programa, blocks_of(raiz, programa.line_count()),
-             [&](std::size_t line) { return optimized_lines.line(line); });
+  Verification verification = verify(
+      programa, analysis.blocks, [&](std::size_t line) { return analysis.optimized_line(line); });
   return print_verification(verification, out) ? kSuccess : kUnproved;
 }
 

@@ -15,20 +15,6 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
-std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count) {
-  std::vector<Block> blocks;
-  std::uint32_t first = 1;
-  for (const bloco_basico& leader : raiz.leaders()) {
-    if (leader.linha > line_count) break;  // a label only the end follows
-    auto next = static_cast<std::uint32_t>(leader.linha);
-    blocks.push_back(Block{static_cast<std::uint32_t>(blocks.size() + 1), first, next - 1});
-    first = next;
-  }
-  blocks.push_back(Block{static_cast<std::uint32_t>(blocks.size() + 1), first,
-                         static_cast<std::uint32_t>(line_count)});
-  return blocks;
-}
-
 bool print_verification(const Verification& verification, std::ostream& out) {
   for (const Unproved& u : verification.unproved) {
     out << "bloco " << u.block << ", linha " << u.line << ": `" << u.output << "` (era `"

@@ -53,8 +53,10 @@ class LeaderMarks {
   std::vector<std::size_t> starts_;
 };
 
-// The lines that contain "goto", found by one search of the whole text.
-std::vector<Jump> find_jumps(const Program& programa, LabelIndex& index) {
+// The lines that contain "goto", found by one search of the whole text;
+// with their labels' texts in `texts` when it is given.
+std::vector<Jump> find_jumps(const Program& programa, LabelIndex& index,
+                             std::vector<JumpTarget>* texts) {
   std::vector<Jump> jumps;
   std::string_view text = programa.text();
   for (std::size_t at = text.find("goto"); at != std::string_view::npos;) {
@@ -63,6 +65,7 @@ std::vector<Jump> find_jumps(const Program& programa, LabelIndex& index) {
     std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
     std::optional<std::string_view> label = jump_label(line, at - line_start);
     jumps.push_back(Jump{linha, label ? index.add(*label) : kNoLabel});
+    if (texts) texts->push_back(JumpTarget{linha, 0, label.value_or(std::string_view())});
     at = text.find("goto", line_start + line.size());
   }
   return jumps;
@@ -78,53 +81,60 @@ Occurrence first_other_containing(const LabelIndex& index, std::uint32_t label,
   return Occurrence{};
 }
 
-// The target leaders of the jump on line `linha` to label `label`.
-void busca_lider(const LabelIndex& index, std::uint32_t label, std::size_t linha,
-                 LeaderMarks& marks) {
+// The target leaders of the jump on line `linha` to label `label`, given to
+// `mark` with where each text starts and why.
+template <typename Mark>
+void busca_lider(const LabelIndex& index, std::uint32_t label, std::size_t linha, Mark& mark) {
   Occurrence found = first_other_containing(index, label, linha);
-  if (found.linha != 0) marks.mark(found.linha, found.at);
+  if (found.linha != 0) mark(found.linha, found.at, CauseKind::kJumpTarget);
   Occurrence carrier = index.carrying(label);
-  if (carrier.linha != 0) marks.mark(carrier.linha, carrier.at);
+  if (carrier.linha != 0) mark(carrier.linha, carrier.at, CauseKind::kLabelLine);
 }
 
 // Every jump of the program, with the index of their labels read.
 struct Jumps {
-  explicit Jumps(const Program& programa) : all(find_jumps(programa, index)) {
+  Jumps(const Program& programa, std::vector<JumpTarget>* texts)
+      : all(find_jumps(programa, index, texts)) {
     index.find(programa);
   }
   LabelIndex index;
   std::vector<Jump> all;
 };
 
-}  // namespace
-
-LeaderList cria_blocos_basicos(const Program& programa) {
-  Jumps jumps_of(programa);
-  const LabelIndex& index = jumps_of.index;
-  const std::vector<Jump>& jumps = jumps_of.all;
-  LeaderMarks marks(programa);
-  for (const Jump& jump : jumps) {
-    if (jump.label != kNoLabel) busca_lider(index, jump.label, jump.linha, marks);
-    if (jump.linha < programa.line_count()) marks.mark(jump.linha + 1, 0);
-  }
-  return marks.in_line_order();
+// Where `jump` goes: the line that carries its label, else the first other
+// line that contains it.
+std::size_t target_of(const LabelIndex& index, const Jump& jump) {
+  if (jump.label == kNoLabel) return 0;
+  std::size_t carrier = index.carrying(jump.label).linha;
+  if (carrier != 0) return carrier;
+  return first_other_containing(index, jump.label, jump.linha).linha;
 }
 
-std::vector<JumpTarget> find_jump_targets(const Program& programa) {
-  Jumps jumps(programa);
-  std::vector<JumpTarget> targets;
-  targets.reserve(jumps.all.size());
-  for (const Jump& jump : jumps.all) {
-    JumpTarget target{jump.linha, 0};
-    if (jump.label != kNoLabel) {
-      target.target = jumps.index.carrying(jump.label).linha;
-      if (target.target == 0) {
-        target.target = first_other_containing(jumps.index, jump.label, jump.linha).linha;
+}  // namespace
+
+// Each jump, in line order, marks the first other line that contains its
+// label, then the line that carries it, then the line after it.
+LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWants& wants) {
+  LeaderDetection found;
+  bool keep_jumps = wants.jumps || wants.marks;
+  Jumps jumps_of(programa, keep_jumps ? &found.jumps : nullptr);
+  const LabelIndex& index = jumps_of.index;
+  LeaderMarks marks(programa);
+  if (wants.marks) found.marks.reserve(3 * jumps_of.all.size());  // at most three each
+  for (std::uint32_t number = 0; number < jumps_of.all.size(); ++number) {
+    const Jump& jump = jumps_of.all[number];
+    auto mark = [&](std::size_t linha, std::size_t at, CauseKind kind) {
+      marks.mark(linha, at);
+      if (wants.marks) {
+        found.marks.push_back(LeaderMark{static_cast<std::uint32_t>(linha), number, kind});
       }
-    }
-    targets.push_back(target);
+    };
+    if (jump.label != kNoLabel) busca_lider(index, jump.label, jump.linha, mark);
+    if (jump.linha < programa.line_count()) mark(jump.linha + 1, 0, CauseKind::kAfterJump);
+    if (keep_jumps) found.jumps[number].target = target_of(index, jump);
   }
-  return targets;
+  found.raiz = marks.in_line_order();
+  return found;
 }
 
 }  // namespace blocos

@@ -23,7 +23,7 @@ Leaders contents(const LeaderList& raiz) {
 // The leaders the tool finds, checked against the direct form.
 Leaders detect(const std::string& program_text) {
   Program program(program_text);
-  Leaders found = contents(cria_blocos_basicos(program));
+  Leaders found = contents(cria_blocos_basicos(program).raiz);
   EXPECT_EQ(found, contents(oracle::cria_blocos_basicos(program))) << program_text;
   return found;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -11,15 +12,17 @@
 
 namespace blocos {
 
-// One leader. `lider` is the text recorded for it: the whole line for the
-// line after a jump, the line from the label on for a jump target. It views
-// the program's text, which outlives the list.
+// One leader, not a block (doc/glossary.md). `lider` is the text recorded
+// for it: the whole line for the line after a jump, the line from the label
+// on for a jump target. It views the program's text, which outlives the list.
 struct bloco_basico {
   std::string_view lider;
   std::size_t linha;  // 1-based line number
 };
 
-// The leader list: ascending line numbers, each at most once.
+// The leader list, `raiz` where it is passed (the "root" that headed it when
+// it was a linked list, not a tree): ascending line numbers, each at most
+// once.
 class LeaderList {
  public:
   // Records a leader; a line already present keeps its first text.
@@ -44,17 +47,40 @@ std::optional<std::size_t> label_position(std::string_view line,
 // The label as the line that carries it writes it: one trailing ";" less.
 std::string_view label_name(std::string_view label);
 
+// Why a line leads a block; see the analysis for a program that shows each.
+enum class CauseKind : std::uint8_t { kAfterJump, kJumpTarget, kLabelLine };
+
+// A jump, and where it goes: the line that carries its label, else the first
+// other line that contains the label; 0 when there is neither.
+struct JumpTarget {
+  std::size_t linha;        // the jump's line
+  std::size_t target;
+  std::string_view label;   // as the jump names it; empty when it names none
+};
+
+// One time a rule made line `line` a leader, for jump number `jump`.
+struct LeaderMark {
+  std::uint32_t line;
+  std::uint32_t jump;  // in LeaderDetection::jumps
+  CauseKind kind;
+};
+
+// What leader detection finds. The jumps and the marks are kept only when
+// asked for, since only the flow graph and the explanations read them.
+struct LeaderDetection {
+  LeaderList raiz;
+  std::vector<JumpTarget> jumps;  // in line order
+  std::vector<LeaderMark> marks;  // in the order the rules made them
+};
+struct DetectionWants {
+  bool jumps = false;
+  bool marks = false;  // implies jumps
+};
+
 // Finds every leader of the program: the line after each jump, the first
 // other line that contains the jump's label, and the first line that carries
-// that label as its own. Reads the program twice, whatever its jumps.
-LeaderList cria_blocos_basicos(const Program& programa);
-
-// Where a jump goes: the line that carries its label, else the first other
-// line that contains the label; 0 when there is neither.
-struct JumpTarget {
-  std::size_t linha;   // the jump's line
-  std::size_t target;
-};
-std::vector<JumpTarget> find_jump_targets(const Program& programa);
+// that label as its own. Reads the program twice, whatever its jumps. It
+// finds leaders and cuts no block, whatever its name says (doc/glossary.md).
+LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWants& wants = {});
 
 }  // namespace blocos

@@ -1,26 +1,9 @@
-// Building the flow graph's DOT text from the blocks and their jumps.
+// Building the flow graph's DOT text from the analysis's blocks and edges.
 #include "flow_graph.h"
-
-#include <algorithm>
 
 namespace blocos {
 
 namespace {
-
-// Whether control never falls through `line`: its first word after any
-// labels is "goto".
-bool is_unconditional_jump(std::string_view line) {
-  std::size_t start = 0;
-  for (;;) {
-    std::optional<Token> word = token_scan(line, start, kBlankSet);
-    if (!word) return false;
-    std::string_view text = word->in(line);
-    if (text == "goto" || text == "goto\n") return true;
-    std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0 || colon + 1 != text.size()) return false;
-    start = word->next;
-  }
-}
 
 // A line as DOT shows it inside a left-aligned label.
 void append_escaped(std::string& out, std::string_view line) {
@@ -39,53 +22,18 @@ void append_escaped(std::string& out, std::string_view line) {
 
 }  // namespace
 
-FlowGraph::FlowGraph(const Program& programa, const LeaderList& raiz)
-    : jumps_(find_jump_targets(programa)) {
-  first_lines_.push_back(1);
-  for (const bloco_basico& leader : raiz.leaders()) first_lines_.push_back(leader.linha);
-  lines_.reserve(programa.line_count());
-}
-
-void FlowGraph::add_line(std::string_view texto) { lines_.emplace_back(texto); }
-
-std::size_t FlowGraph::block_of(std::size_t linha) const {
-  auto after = std::upper_bound(first_lines_.begin(), first_lines_.end(), linha);
-  return static_cast<std::size_t>(after - first_lines_.begin());
-}
-
-std::vector<std::size_t> FlowGraph::successors(std::size_t block) const {
-  std::vector<std::size_t> next;
-  std::size_t first = first_lines_[block - 1];
-  std::size_t end = block < first_lines_.size() ? first_lines_[block] : lines_.size() + 1;
-  std::string_view last = end > first ? std::string_view(lines_[end - 2]) : std::string_view();
-  if (block < first_lines_.size() && (end == first || !is_unconditional_jump(last))) {
-    next.push_back(block + 1);
-  }
-  if (end > first) {
-    auto jump = std::lower_bound(jumps_.begin(), jumps_.end(), end - 1,
-                                 [](const JumpTarget& j, std::size_t linha) { return j.linha < linha; });
-    if (jump != jumps_.end() && jump->linha == end - 1 && jump->target != 0) {
-      std::size_t target = block_of(jump->target);
-      if (std::find(next.begin(), next.end(), target) == next.end()) next.push_back(target);
-    }
-  }
-  return next;
-}
-
-std::string FlowGraph::dot() const {
+std::string flow_graph_dot(const Analysis& analysis) {
   std::string out = "digraph blocos {\n  node [shape=box, fontname=\"monospace\"];\n";
-  for (std::size_t block = 1; block <= first_lines_.size(); ++block) {
-    out += "  b" + std::to_string(block) + " [label=\"BLOCO BASICO " + std::to_string(block) +
-           "\\l\\l";
-    std::size_t first = first_lines_[block - 1];
-    std::size_t end = block < first_lines_.size() ? first_lines_[block] : lines_.size() + 1;
-    for (std::size_t linha = first; linha < end; ++linha) append_escaped(out, lines_[linha - 1]);
+  for (const Block& block : analysis.blocks) {
+    out += "  b" + std::to_string(block.number) + " [label=\"BLOCO BASICO " +
+           std::to_string(block.number) + "\\l\\l";
+    for (std::size_t linha = block.first_line; linha <= block.last_line; ++linha) {
+      append_escaped(out, analysis.optimized_line(linha));
+    }
     out += "\"];\n";
   }
-  for (std::size_t block = 1; block <= first_lines_.size(); ++block) {
-    for (std::size_t next : successors(block)) {
-      out += "  b" + std::to_string(block) + " -> b" + std::to_string(next) + ";\n";
-    }
+  for (const Edge& edge : analysis.edges) {
+    out += "  b" + std::to_string(edge.from) + " -> b" + std::to_string(edge.to) + ";\n";
   }
   out += "}\n";
   return out;

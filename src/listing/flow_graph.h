@@ -4,30 +4,12 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "leaders/leaders.h"
-#include "text/text.h"
+#include "analysis/analysis.h"
 
 namespace blocos {
 
-class FlowGraph {
- public:
-  FlowGraph(const Program& programa, const LeaderList& raiz);
-
-  // Takes the optimized text of the next line, in program order.
-  void add_line(std::string_view texto);
-
-  std::string dot() const;
-
- private:
-  std::size_t block_of(std::size_t linha) const;
-  std::vector<std::size_t> successors(std::size_t block) const;
-
-  std::vector<std::size_t> first_lines_;  // of each block; block 1 starts at 1
-  std::vector<JumpTarget> jumps_;         // in line order
-  std::vector<std::string> lines_;        // optimized, in order
-};
+// Needs the analysis's edges (AnalysisOptions::edges).
+std::string flow_graph_dot(const Analysis& analysis);
 
 }  // namespace blocos

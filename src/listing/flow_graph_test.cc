@@ -4,17 +4,14 @@
 
 #include <string>
 
-#include "optimizer/optimizer.h"
-
 namespace blocos {
 namespace {
 
 std::string graph_of(const std::string& text) {
   Program programa(text);
-  LeaderList raiz = cria_blocos_basicos(programa);
-  FlowGraph graph(programa, raiz);
-  optimize(programa, raiz, [&](std::size_t, std::string_view line) { graph.add_line(line); });
-  return graph.dot();
+  AnalysisOptions options;
+  options.edges = true;
+  return flow_graph_dot(analyse(programa, options));
 }
 
 const std::string kHead = "digraph blocos {\n  node [shape=box, fontname=\"monospace\"];\n";
@@ -25,7 +22,7 @@ struct GraphCase {
   std::string body;  // between the head and the closing brace
 };
 
-TEST(FlowGraph, ShowsEachBlockAndEveryWayOut) {
+TEST(FlowGraphDot, ShowsEachBlockAndEveryWayOut) {
   const GraphCase cases[] = {
       {"one block", "x=a+b\ny=a+b\n",
        "  b1 [label=\"BLOCO BASICO 1\\l\\lx=a+b\\ly= x\\l\"];\n"},

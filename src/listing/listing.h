@@ -2,12 +2,14 @@
 // front of every block.
 #pragma once
 
-#include "leaders/leaders.h"
+#include <vector>
+
+#include "analysis/analysis.h"
 #include "text/text.h"
 
 namespace blocos {
 
-void cria_arquivo_bloco_basico(const Program& programa, const LeaderList& raiz,
+void cria_arquivo_bloco_basico(const Program& programa, const std::vector<Block>& blocks,
                                TextWriter& saida);
 
 }  // namespace blocos

@@ -16,7 +16,7 @@ std::string listing(const std::string& text, const std::vector<std::size_t>& lea
   StringSink sink;
   {
     TextWriter writer(sink);
-    cria_arquivo_bloco_basico(program, raiz, writer);
+    cria_arquivo_bloco_basico(program, blocks_of(raiz, program.line_count()), writer);
   }
   return sink.bytes();
 }

@@ -7,6 +7,10 @@
 
 namespace blocos {
 
+BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
+  if (log_ != nullptr) live_.log_ends_to(&ended_);
+}
+
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   Fields fields = fields_of(text);
   if (!fields.assignment) return text;
@@ -24,7 +28,11 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     scratch_.clear();
     append_rewrite(scratch_, text, found->expression.operador,
                    found->expression.operando2.back() == ';');
-    text = arena_.store(scratch_);
+    std::string_view before = text;
+    text = texts_->store(scratch_);
+    if (log_ != nullptr) {
+      log_->rewrote(position, before, text, found->expression.operador, found->position);
+    }
     fields = fields_of(text);
     expression = expression_of(fields);
     if (!first_rewriter) first_rewriter = found->position;
@@ -37,9 +45,12 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
                                                       : std::nullopt;
   if (!first_rewriter || fields.target == target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
+    log_ends(position, fields.target);
   } else {
     end_records(target, *first_rewriter);
+    log_ends(position, target);
     if (holder) live_.end_made_from(*holder, *first_rewriter);
+    log_ends(position, fields.target);
   }
   if (expression) record(*expression, holder, position);
   return text;
@@ -76,10 +87,18 @@ void BlockPass::record(const Expression& expression, std::optional<std::uint32_t
   live_.record(e, expression.key, names, position);
 }
 
+void BlockPass::log_ends(std::size_t position, std::optional<std::string_view> variable) {
+  if (ended_.empty()) return;
+  for (const LiveExpressions::Ended& end : ended_) {
+    log_->ended(position, end.position, *variable, end.holder);
+  }
+  ended_.clear();
+}
+
 void BlockPass::end_block() {
   names_.clear();
   live_.clear();
-  arena_.reset();
+  own_texts_.reset();
 }
 
 }  // namespace blocos

@@ -9,7 +9,7 @@
 
 namespace blocos {
 
-// The operators, in the order they are tried.
+// The operators, in the order they are tried (`vet`: not a vector of values).
 inline constexpr std::string_view vet = "+-*/";
 
 inline bool is_assignment(std::string_view line) {

@@ -60,6 +60,7 @@ void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
   while (list != nullptr && list->head != kNone) {
     std::uint32_t record = links_[list->head].record;
     if (records_[record].position >= before) return;
+    log_end(record, list->head);
     end(record);
   }
 }
@@ -69,8 +70,15 @@ void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
   while (list != nullptr && list->tail != kNone) {
     std::uint32_t record = links_[list->tail].record;
     if (records_[record].position < from) return;
+    log_end(record, list->tail);
     end(record);
   }
+}
+
+void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
+  if (ended_ == nullptr) return;
+  // names[2], the holder, has links[2].
+  ended_->push_back(Ended{records_[record].position, records_[record].links[2] == link});
 }
 
 void LiveExpressions::end(std::uint32_t id) {

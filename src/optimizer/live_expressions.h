@@ -84,6 +84,15 @@ class LiveExpressions {
   // Forgets every record: the block is over.
   void clear();
 
+  // A record that end_made_before or end_made_from ended: the position it
+  // was made at, and whether the name was its holder (else an operand's).
+  struct Ended {
+    std::size_t position;
+    bool holder;
+  };
+  // From now on, adds every record ended by a name to `log`, in order.
+  void log_ends_to(std::vector<Ended>* log) { ended_ = log; }
+
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
@@ -107,6 +116,7 @@ class LiveExpressions {
   };
 
   void end(std::uint32_t record);
+  void log_end(std::uint32_t record, std::uint32_t link);
   void unlink(std::uint32_t link);
   std::uint32_t add_link(std::uint32_t name, std::uint32_t record);
   Ends* names_list(std::uint32_t name) {
@@ -119,6 +129,7 @@ class LiveExpressions {
   std::vector<std::uint32_t> free_links_;
   FlatMap<ExpressionKey, Ends, ExpressionKeyHash> by_key_;
   std::vector<Ends> by_name_;  // by name number
+  std::vector<Ended>* ended_ = nullptr;
 };
 
 }  // namespace blocos

@@ -1,5 +1,5 @@
-// The optimizer: cuts the program into its basic blocks, removes repeated
-// expressions inside each block, and writes the optimized program.
+// The optimizer: cuts the program into its basic blocks and removes repeated
+// expressions inside each block.
 #pragma once
 
 #include <functional>
@@ -12,13 +12,14 @@
 
 namespace blocos {
 
-// The recorded expression of one line (`subexpressao`). Its texts view the
-// recording line's text, which no later step changes.
+// The recorded expression of one line (`subexpressao`; `se` is not "if":
+// see doc/glossary.md). Its texts view the recording line's text, which no
+// later step changes.
 struct se {
-  std::string_view operador;   // the variable that holds the value
+  std::string_view operador;   // the variable that holds the value, not the operator
   std::string_view operando1;
   std::string_view operando2;
-  char operacao;
+  char operacao;               // the operator, one of vet
 };
 
 // The expression a line records, if any: an assignment that is not a jump,
@@ -37,17 +38,15 @@ bool ends_expression(std::string_view target, const se& expression);
 // the text is valid only during the call.
 using LineVisitor = std::function<void(std::size_t linha, std::string_view texto)>;
 
-// How repeated expressions are found: by their text (`--nivel 1`, the
-// default), or by their value (`--nivel 2`, local value numbering).
-enum class Level { kText = 1, kValues = 2 };
+class BlockPass;
+class ValueNumberingPass;
 
 // Cuts the program into blocks at the leaders' line numbers and optimizes
-// each block, giving every line to `visit` once its text is final.
-void optimize(const Program& programa, const LeaderList& raiz, const LineVisitor& visit,
-              Level level = Level::kText);
-
-// Writes the whole optimized program.
-void otmizador(const Program& programa, const LeaderList& raiz,
-               TextWriter& saida);
+// each block with `parser` (the per-block pass, not a syntax parser), giving
+// every line to `visit` once its text is final.
+void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
+              const LineVisitor& visit);
+void optimize(const Program& programa, const LeaderList& raiz, ValueNumberingPass& parser,
+              const LineVisitor& visit);
 
 }  // namespace blocos

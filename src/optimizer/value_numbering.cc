@@ -18,7 +18,6 @@ bool is_literal(std::string_view operand) { return operand[0] >= '0' && operand[
 }  // namespace
 
 std::string_view ValueNumberingPass::line(std::string_view text, std::size_t position) {
-  last_reuse_.reset();
   Statement statement = read_statement(text);
   switch (statement.kind) {
     case StatementKind::kJump:
@@ -43,10 +42,13 @@ std::string_view ValueNumberingPass::line(std::string_view text, std::size_t pos
   if (statement.op != '=') {
     if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
       const Name& held = name(*holder);
-      last_reuse_ = Reuse{held.text, held.since, values_[value].computed};
       scratch_.clear();
       append_rewrite(scratch_, text, held.text, statement.semicolon);
-      text = arena_.store(scratch_);
+      std::string_view before = text;
+      text = texts_->store(scratch_);
+      if (log_ != nullptr) {
+        log_->reused(position, before, text, held.text, values_[value].computed, held.since);
+      }
     }
   }
   assign(statement.target, value, position);
@@ -143,8 +145,7 @@ void ValueNumberingPass::end_block() {
   holders_.clear();
   epoch_ = 0;
   stamps_ = 0;
-  last_reuse_.reset();
-  arena_.reset();
+  own_texts_.reset();
 }
 
 }  // namespace blocos

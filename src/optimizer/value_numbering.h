@@ -21,25 +21,34 @@
 
 namespace blocos {
 
+// Told what the pass reused, for the explanations:
+//   2  x = a + b     computed
+//   3  y = x         since
+//   4  x = 5
+//   5  z = b + a     rewritten "z= y": `b+a` is `a+b`, held by y since 3
+class ValueLog {
+ public:
+  virtual ~ValueLog() = default;
+  // Line `position` went from `before` to `after` by taking `holder`, which
+  // has held the value since line `since`; line `computed` first computed it.
+  virtual void reused(std::size_t position, std::string_view before, std::string_view after,
+                      std::string_view holder, std::size_t computed, std::size_t since) = 0;
+};
+
 class ValueNumberingPass {
  public:
-  // What a rewritten line reused: the variable, the line since which that
-  // variable has held the value, and the line that first computed it.
-  //   2  x = a + b     computed
-  //   3  y = x         since
-  //   4  x = 5
-  //   5  z = b + a     rewritten "z= y": `b+a` is `a+b`, held by y since 3
-  struct Reuse {
-    std::string_view holder;
-    std::size_t since;
-    std::size_t computed;
-  };
+  // Rewritten texts live until end_block().
+  ValueNumberingPass() = default;
+  // Rewritten texts go to `kept`, which keeps them past the block; what the
+  // pass reuses is told to `log` when there is one.
+  ValueNumberingPass(TextArena& kept, ValueLog* log) : texts_(&kept), log_(log) {}
+  ValueNumberingPass(const ValueNumberingPass&) = delete;
+  ValueNumberingPass& operator=(const ValueNumberingPass&) = delete;
 
   // Takes the next line of the block (`position` grows along the block) and
-  // gives its text after the pass, valid until end_block().
+  // gives its text after the pass, valid until end_block() (or as long as
+  // `kept`).
   std::string_view line(std::string_view text, std::size_t position);
-  // What the last line given to line() reused, if it was rewritten.
-  const std::optional<Reuse>& last_reuse() const { return last_reuse_; }
   void end_block();
 
  private:
@@ -87,8 +96,9 @@ class ValueNumberingPass {
   std::vector<Holder> holders_;
   std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
   std::uint32_t stamps_ = 0;
-  std::optional<Reuse> last_reuse_;
-  TextArena arena_;
+  TextArena own_texts_;
+  TextArena* texts_ = &own_texts_;
+  ValueLog* log_ = nullptr;
   std::string scratch_;
 };
 

@@ -101,29 +101,41 @@ TEST(ValueNumbering, KeepsTheLinesOwnForm) {
   });
 }
 
-TEST(ValueNumbering, SaysWhatARewriteReused) {
-  ValueNumberingPass pass;
-  for (const char* line : {"x = a + b\n", "y = x\n", "x = 5\n"}) pass.line(line, 0);
-  pass.end_block();
-  const char* lines[] = {"w = 1\n", "x = a + b\n", "y = x\n", "x = 5\n", "z = b + a\n"};
-  for (std::size_t i = 0; i < 5; ++i) pass.line(lines[i], i + 1);
-  ASSERT_TRUE(pass.last_reuse());
-  EXPECT_EQ(pass.last_reuse()->holder, "y");
-  EXPECT_EQ(pass.last_reuse()->since, 3u);
-  EXPECT_EQ(pass.last_reuse()->computed, 2u);
-}
+struct Reused {
+  std::size_t position;
+  std::string before, after, holder;
+  std::size_t computed, since;
+  bool operator==(const Reused& o) const {
+    return position == o.position && before == o.before && after == o.after &&
+           holder == o.holder && computed == o.computed && since == o.since;
+  }
+};
 
-TEST(ValueNumbering, BlocksStartAfresh) {
-  ValueNumberingPass pass;
-  EXPECT_EQ(pass.line("x=a+b\n", 1), "x=a+b\n");
-  EXPECT_EQ(pass.line("y=a+b\n", 2), "y= x\n");
-  ASSERT_TRUE(pass.last_reuse());
-  EXPECT_EQ(pass.last_reuse()->holder, "x");
-  EXPECT_EQ(pass.last_reuse()->since, 1u);
-  EXPECT_EQ(pass.last_reuse()->computed, 1u);
-  pass.end_block();
-  EXPECT_EQ(pass.line("z=a+b\n", 3), "z=a+b\n");
-  EXPECT_FALSE(pass.last_reuse());
+class RecordingLog : public ValueLog {
+ public:
+  void reused(std::size_t position, std::string_view before, std::string_view after,
+              std::string_view holder, std::size_t computed, std::size_t since) override {
+    seen.push_back(Reused{position, std::string(before), std::string(after), std::string(holder),
+                          computed, since});
+  }
+  std::vector<Reused> seen;
+};
+
+TEST(ValueNumbering, TellsWhatEachRewriteReusedAndKeepsItsTexts) {
+  TextArena kept;
+  RecordingLog log;
+  std::vector<std::string_view> out;
+  {
+    ValueNumberingPass pass(kept, &log);
+    const char* first[] = {"w = 1\n", "x = a + b\n", "y = x\n", "x = 5\n", "z = b + a\n"};
+    for (std::size_t i = 0; i < 5; ++i) out.push_back(pass.line(first[i], i + 1));
+    pass.end_block();
+    out.push_back(pass.line("q = b + a\n", 6));  // a new block: nothing known
+  }
+  EXPECT_EQ(out[4], "z =  y\n");  // still there after the pass and its blocks
+  EXPECT_EQ(out[5], "q = b + a\n");
+  ASSERT_EQ(log.seen.size(), 1u);
+  EXPECT_EQ(log.seen[0], (Reused{5, "z = b + a\n", "z =  y\n", "y", 2, 3}));
 }
 
 }  // namespace

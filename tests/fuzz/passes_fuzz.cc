@@ -1,25 +1,27 @@
-// The fuzz target: any bytes as a program, through the reading rule, leader
-// detection, the common-subexpression pass and the listing. Besides
-// surviving, each result must keep what it owes to the input: the listing
-// is the kept text with block headers added and nothing else; the optimized
-// program has a line for every line, each either untouched or rewritten
-// after its first "="; and both passes give what their direct forms give.
-// Level 2 keeps the same line-for-line form, and the checker proves every
-// block of its output; it proves level 1's too when every line is one that
-// level 1 handles safely (plain assignments, jumps, writeln).
+// The fuzz target: any bytes as a program, through the reading rule and the
+// analysis (leader detection, the common-subexpression pass), and the
+// listing and optimized program written from it. Besides surviving, each
+// result must keep what it owes to the input: the listing is the kept text
+// with block headers added and nothing else; the optimized program has a
+// line for every line, each either untouched or rewritten after its first
+// "=", step by step as the analysis's rewrites tell; and both passes give
+// what their direct forms give.
+// Level 2 keeps the same form and its rewrites chain the same way, and the
+// checker proves every block of its output; it proves level 1's too when
+// every line is one that level 1 handles safely (plain assignments, jumps,
+// writeln).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include "analysis/analysis.h"
 #include "checker/checker.h"
-#include "driver/verification_report.h"
 #include "leaders/leaders.h"
 #include "listing/listing.h"
-#include "optimizer/optimizer.h"
+#include "listing/otmizador.h"
 #include "oracle.h"
 #include "safe_lines.h"
 #include "text/text.h"
@@ -77,11 +79,12 @@ void check_leaders(const blocos::Program& program, const blocos::LeaderList& rai
 
 // The listing, CR LF undone: the kept text, a header before the first line
 // and one before each leader's line.
-void check_listing(const blocos::Program& program, const blocos::LeaderList& raiz) {
+void check_listing(const blocos::Program& program, const blocos::Analysis& analysis) {
+  const blocos::LeaderList& raiz = analysis.leaders;
   blocos::StringSink sink;
   {
     blocos::TextWriter writer(sink);
-    blocos::cria_arquivo_bloco_basico(program, raiz, writer);
+    blocos::cria_arquivo_bloco_basico(program, analysis.blocks, writer);
   }
   std::string listing = without_crlf(sink.bytes());
   std::string_view rest = listing;
@@ -112,20 +115,37 @@ void check_line(std::string_view original, std::string_view optimized) {
   require(optimized.find('\n') == optimized.size() - 1, "a rewrite not one line");
 }
 
+// The rewrites of each line, in order, lead from its text to its optimized
+// text, each step after the one before.
+void check_rewrites(const blocos::Program& program, const blocos::Analysis& analysis) {
+  auto rewrite = analysis.rewrites.begin();
+  for (std::size_t linha = 1; linha <= program.line_count(); ++linha) {
+    std::string_view text = program.line(linha);
+    if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    for (; rewrite != analysis.rewrites.end() && rewrite->line == linha; ++rewrite) {
+      require(rewrite->before == text, "a rewrite that does not start where the last ended");
+      require(rewrite->reuses_line < linha, "a rewrite that reuses a later line");
+      text = rewrite->after;
+    }
+    std::string_view optimized = analysis.optimized_line(linha);
+    if (!optimized.empty() && optimized.back() == '\n') optimized.remove_suffix(1);
+    require(optimized == text, "the rewrites do not end in the optimized text");
+  }
+  require(rewrite == analysis.rewrites.end(), "rewrites out of order");
+}
+
 // The optimized program, line by line; gives its text.
-std::string check_optimized(const blocos::Program& program, const blocos::LeaderList& raiz) {
+std::string check_optimized(const blocos::Program& program, const blocos::Analysis& analysis) {
   std::string text;
-  std::size_t expected = 1;
-  blocos::optimize(program, raiz, [&](std::size_t linha, std::string_view texto) {
-    require(linha == expected++, "lines given out of order");
-    check_line(program.line(linha), texto);
-    text += texto;
-  });
-  require(expected == program.line_count() + 1, "a line missing");
+  for (std::size_t linha = 1; linha <= program.line_count(); ++linha) {
+    check_line(program.line(linha), analysis.optimized_line(linha));
+    text += analysis.optimized_line(linha);
+  }
+  check_rewrites(program, analysis);
   blocos::StringSink sink;
   {
     blocos::TextWriter writer(sink);
-    blocos::otmizador(program, raiz, writer);
+    blocos::otmizador(program, analysis, writer);
   }
   require(without_crlf(sink.bytes()) == text, "the written program differs");
   return text;
@@ -151,24 +171,26 @@ bool only_safe_lines(const blocos::Program& program) {
   return true;
 }
 
-void check_verification(const blocos::Program& program, const blocos::LeaderList& raiz,
-                        const std::string& level_one) {
-  std::vector<blocos::Block> blocks = blocos::blocks_of(raiz, program.line_count());
-  blocos::KeptLines level_two;
-  blocos::optimize(program, raiz, [&](std::size_t linha, std::string_view texto) {
-    check_line(program.line(linha), texto);
-    level_two.add(texto);
-  }, blocos::Level::kValues);
-  require(level_two.size() == program.line_count(), "a level-2 line missing");
-  blocos::Verification two =
-      blocos::verify(program, blocks, [&](std::size_t linha) { return level_two.line(linha); });
-  require(two.unproved.empty(), "a level-2 block not proved");
-  if (!only_safe_lines(program)) return;
-  const blocos::Program one(level_one);
-  require(one.line_count() == program.line_count(), "level 1's lines");
-  blocos::Verification proved =
-      blocos::verify(program, blocks, [&](std::size_t linha) { return one.line(linha); });
-  require(proved.unproved.empty(), "a level-1 block of safe lines not proved");
+// Level 2 on the same program: the same line-for-line form and rewrites
+// that chain, every block proved; and level 1's blocks proved too when every
+// line is one the textual method handles safely.
+void check_verification(const blocos::Program& program, const blocos::Analysis& level_one) {
+  blocos::AnalysisOptions options;
+  options.reasons = true;
+  options.level = blocos::Level::kValues;
+  const blocos::Analysis level_two = blocos::analyse(program, options);
+  require(level_two.blocks.size() == level_one.blocks.size(), "level 2's blocks differ");
+  for (std::size_t linha = 1; linha <= program.line_count(); ++linha) {
+    check_line(program.line(linha), level_two.optimized_line(linha));
+  }
+  check_rewrites(program, level_two);
+  auto proved = [&](const blocos::Analysis& analysis) {
+    return blocos::verify(program, analysis.blocks, [&](std::size_t linha) {
+             return analysis.optimized_line(linha);
+           }).unproved.empty();
+  };
+  require(proved(level_two), "a level-2 block not proved");
+  if (only_safe_lines(program)) require(proved(level_one), "a level-1 block of safe lines not proved");
 }
 
 }  // namespace
@@ -177,11 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const blocos::Program program{std::string(bytes)};
   check_reading(bytes, program);
-  const blocos::LeaderList raiz = blocos::cria_blocos_basicos(program);
-  check_leaders(program, raiz);
-  check_listing(program, raiz);
-  std::string optimized = check_optimized(program, raiz);
-  if (size <= kOracleLimit) check_against_oracle(program, raiz, optimized);
-  check_verification(program, raiz, optimized);
+  blocos::AnalysisOptions everything;
+  everything.reasons = true;
+  const blocos::Analysis analysis = blocos::analyse(program, everything);
+  check_leaders(program, analysis.leaders);
+  check_listing(program, analysis);
+  std::string optimized = check_optimized(program, analysis);
+  if (size <= kOracleLimit) check_against_oracle(program, analysis.leaders, optimized);
+  check_verification(program, analysis);
   return 0;
 }

@@ -1,0 +1,24 @@
+// What the benchmark's stand-ins for the tool (the direct passes' run and
+// the run that keeps every reason) share: the tool's own reading of the
+// program and writing of the two results, with a word on standard error
+// when one fails.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "driver/file_system.h"
+#include "text/text.h"
+
+namespace blocos_bench {
+
+// The program named by the one argument, read as the tool reads it; none
+// (and a message) when the arguments are wrong or it cannot be read.
+std::optional<blocos::Program> read_program(blocos::FileSystem& fs, int argc, char** argv);
+
+// Writes the optimized program and the listing as the tool does; gives the
+// exit status.
+using Produce = std::function<void(blocos::TextWriter&)>;
+int write_results(blocos::FileSystem& fs, const Produce& optimized, const Produce& listing);
+
+}  // namespace blocos_bench

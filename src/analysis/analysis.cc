@@ -1,0 +1,194 @@
+// Making the analysis: leader detection, the blocks it gives, the pass over
+// each block, and the edges, each read once from what came before.
+#include "analysis/analysis.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "optimizer/cse_pass.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/value_numbering.h"
+
+namespace blocos {
+
+namespace {
+
+std::string_view without_line_feed(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return text;
+}
+
+// Whether control never falls through `line`: its first word after any
+// labels is "goto".
+bool is_unconditional_jump(std::string_view line) {
+  std::size_t start = 0;
+  for (;;) {
+    std::optional<Token> word = token_scan(line, start, kBlankSet);
+    if (!word) return false;
+    std::string_view text = word->in(line);
+    if (text == "goto" || text == "goto\n") return true;
+    std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos || colon == 0 || colon + 1 != text.size()) return false;
+    start = word->next;
+  }
+}
+
+// The block that holds line `line`.
+std::uint32_t block_of(const std::vector<Block>& blocks, std::size_t line) {
+  auto after =
+      std::upper_bound(blocks.begin(), blocks.end(), line,
+                       [](std::size_t l, const Block& block) { return l < block.first_line; });
+  return static_cast<std::uint32_t>(after - blocks.begin());
+}
+
+}  // namespace
+
+// Fills an analysis step by step; the one place that sees its storage.
+class AnalysisBuilder : public PassLog, public ValueLog {
+ public:
+  AnalysisBuilder(const Program& program, const AnalysisOptions& options)
+      : program_(program), options_(options) {
+    analysis_.program_ = &program;
+    analysis_.line_count = program.line_count();
+    analysis_.level = options.level;
+  }
+
+  Analysis build() {
+    bool edges = options_.reasons || options_.edges;
+    LeaderDetection found = cria_blocos_basicos(program_, DetectionWants{edges, options_.reasons});
+    analysis_.leaders = std::move(found.raiz);
+    analysis_.blocks = blocks_of(analysis_.leaders, program_.line_count());
+    if (options_.reasons) group_causes(found.marks, found.jumps);
+    found.marks = {};
+    optimize_texts();
+    if (edges) find_edges(found.jumps);
+    return std::move(analysis_);
+  }
+
+  void rewrote(std::size_t position, std::string_view before, std::string_view after,
+               std::string_view holder, std::size_t reused) override {
+    analysis_.rewrites.push_back(Rewrite{static_cast<std::uint32_t>(position),
+                                         without_line_feed(before), without_line_feed(after),
+                                         holder, static_cast<std::uint32_t>(reused)});
+  }
+  void reused(std::size_t position, std::string_view before, std::string_view after,
+              std::string_view holder, std::size_t computed, std::size_t since) override {
+    rewrote(position, before, after, holder, computed);
+    analysis_.rewrites.back().held_since = static_cast<std::uint32_t>(since);
+  }
+  void ended(std::size_t position, std::size_t recorded, std::string_view variable,
+             bool holder) override {
+    analysis_.ends.push_back(ExpressionEnd{static_cast<std::uint32_t>(position),
+                                           static_cast<std::uint32_t>(recorded), variable,
+                                           holder ? EndRole::kHolder : EndRole::kOperand});
+  }
+
+ private:
+  // The marks, in the order the rules made them, gathered by leader.
+  void group_causes(const std::vector<LeaderMark>& marks, const std::vector<JumpTarget>& jumps) {
+    const std::vector<bloco_basico>& leaders = analysis_.leaders.leaders();
+    std::vector<std::uint32_t> leader_of;
+    leader_of.reserve(marks.size());
+    std::vector<Leader>& grouped = analysis_.leader_causes;
+    grouped.resize(leaders.size(), Leader{0, 0, 0});
+    for (const LeaderMark& mark : marks) {
+      auto at = std::lower_bound(
+          leaders.begin(), leaders.end(), mark.line,
+          [](const bloco_basico& leader, std::size_t line) { return leader.linha < line; });
+      leader_of.push_back(static_cast<std::uint32_t>(at - leaders.begin()));
+      ++grouped[leader_of.back()].cause_count;
+    }
+    std::uint32_t next = 0;
+    for (std::size_t i = 0; i < leaders.size(); ++i) {
+      grouped[i].line = static_cast<std::uint32_t>(leaders[i].linha);
+      grouped[i].first_cause = next;
+      next += grouped[i].cause_count;
+      grouped[i].cause_count = 0;
+    }
+    analysis_.causes.resize(marks.size());
+    for (std::size_t m = 0; m < marks.size(); ++m) {
+      Leader& leader = grouped[leader_of[m]];
+      const JumpTarget& jump = jumps[marks[m].jump];
+      std::string_view label = marks[m].kind == CauseKind::kAfterJump ? "" : jump.label;
+      analysis_.causes[leader.first_cause + leader.cause_count++] =
+          LeaderCause{marks[m].kind, static_cast<std::uint32_t>(jump.linha), label};
+    }
+  }
+
+  // The pass over each block; the rewritten texts stay in the analysis.
+  void optimize_texts() {
+    auto keep = [&](std::size_t line, std::string_view text) {
+      if (text.data() == program_.line(line).data()) return;
+      analysis_.rewritten_.push_back(
+          Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
+    };
+    if (options_.level == Level::kValues) {
+      ValueNumberingPass pass(analysis_.texts_, options_.reasons ? this : nullptr);
+      optimize(program_, analysis_.leaders, pass, keep);
+    } else {
+      BlockPass pass(analysis_.texts_, options_.reasons ? this : nullptr);
+      optimize(program_, analysis_.leaders, pass, keep);
+    }
+  }
+
+  // Each block falls through to the next unless it ends in an unconditional
+  // jump, and a jump that ends it goes to its target's block; a jump to the
+  // next block is one edge.
+  void find_edges(const std::vector<JumpTarget>& jumps) {
+    const std::vector<Block>& blocks = analysis_.blocks;
+    auto jump = jumps.begin();
+    for (const Block& block : blocks) {
+      bool has_lines = block.last_line >= block.first_line;
+      while (jump != jumps.end() && jump->linha < block.last_line) ++jump;
+      bool ends_in_jump =
+          has_lines && jump != jumps.end() && jump->linha == block.last_line && jump->target != 0;
+      std::uint32_t next = block.number + 1;
+      bool falls =
+          block.number < blocks.size() &&
+          (!has_lines || !is_unconditional_jump(analysis_.optimized_line(block.last_line)));
+      std::uint32_t to = ends_in_jump ? block_of(blocks, jump->target) : 0;
+      Edge jump_edge{block.number, to, EdgeKind::kJump, block.last_line,
+                     ends_in_jump ? jump->label : ""};
+      if (falls && to == next) {
+        analysis_.edges.push_back(jump_edge);
+        continue;
+      }
+      if (falls) analysis_.edges.push_back(Edge{block.number, next, EdgeKind::kFallthrough, 0, {}});
+      if (ends_in_jump) analysis_.edges.push_back(jump_edge);
+    }
+  }
+
+  const Program& program_;
+  const AnalysisOptions& options_;
+  Analysis analysis_;
+};
+
+// Block 1 starts at line 1, and each leader starts the next one.
+std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count) {
+  std::vector<Block> blocks;
+  blocks.reserve(raiz.leaders().size() + 1);
+  std::uint32_t first = 1;
+  for (const bloco_basico& leader : raiz.leaders()) {
+    auto number = static_cast<std::uint32_t>(blocks.size() + 1);
+    auto next = static_cast<std::uint32_t>(leader.linha);
+    blocks.push_back(Block{number, first, next - 1});
+    first = next;
+  }
+  auto number = static_cast<std::uint32_t>(blocks.size() + 1);
+  blocks.push_back(Block{number, first, static_cast<std::uint32_t>(line_count)});
+  return blocks;
+}
+
+std::string_view Analysis::optimized_line(std::size_t line) const {
+  auto at = std::lower_bound(
+      rewritten_.begin(), rewritten_.end(), line,
+      [](const RewrittenLine& rewritten, std::size_t l) { return rewritten.line < l; });
+  if (at != rewritten_.end() && at->line == line) return at->text;
+  return program_->line(line);
+}
+
+Analysis analyse(const Program& program, const AnalysisOptions& options) {
+  return AnalysisBuilder(program, options).build();
+}
+
+}  // namespace blocos
