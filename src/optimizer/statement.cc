@@ -112,7 +112,7 @@ bool read_plain(std::string_view line, Statement& s) {
 
 // The target of an assignment that is not plain: a name (kTarget), or an
 // element or a pointer's target (kNothing), such as a[i], p^ or p^.next.
-// The right side must be one statement with no other "=".
+// The right side must be one statement, not empty, with no other "=".
 StatementKind other_assignment(std::string_view line, std::string_view& target) {
   Cursor c{line, after_labels(line)};
   c.blanks();
@@ -137,7 +137,8 @@ StatementKind other_assignment(std::string_view line, std::string_view& target) 
   if (!c.assignment_sign()) return StatementKind::kMentioned;
   std::string_view right = line.substr(c.at);
   std::size_t semicolon = right.find(';');
-  if (right.find('=') != std::string_view::npos ||
+  if (right.find_first_not_of(" \t\n;") == std::string_view::npos ||  // "a[i] = "
+      right.find('=') != std::string_view::npos ||
       (semicolon != std::string_view::npos &&
        right.find_first_not_of(" \t\n;", semicolon) != std::string_view::npos)) {
     return StatementKind::kMentioned;

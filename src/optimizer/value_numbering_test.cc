@@ -82,6 +82,8 @@ TEST(ValueNumbering, OpaqueLinesChangeWhatTheyMayChange) {
       {"an assignment not plain changes its target only",
        {"x=a+b\n", "a = a+b+c\n", "y=a+b\n", "c = u[i]\n", "z=x+b\n", "w=x+b\n"},
        {"x=a+b\n", "a = a+b+c\n", "y=a+b\n", "c = u[i]\n", "z=x+b\n", "w= z\n"}},
+      {"a store of nothing changes what it mentions", {"x=t+b\n", "a[t] =\n", "y=t+b\n"},
+       {"x=t+b\n", "a[t] =\n", "y=t+b\n"}},
       {"two statements on a line change what they mention", {"x=a+b\n", "c := 1; a := 2\n", "y=a+b\n"},
        {"x=a+b\n", "c := 1; a := 2\n", "y=a+b\n"}},
       {"an unknown statement changes what it mentions", {"x=i+1\n", "i += 1\n", "y=i+1\n", "z=x+0\n", "w=x+0\n"},
