@@ -94,7 +94,7 @@ std::uint32_t ValueNumberingPass::value_of_expression(char op, std::string_view 
   std::uint32_t& value = expressions_[kOperators.find(op)][a << 32 | b];
   if (value == 0) {
     value = new_value() + 1;  // stored as value + 1: 0 is absent
-    values_[value - 1].computed = position;
+    values_[value - 1].computed = static_cast<std::uint32_t>(position);
   }
   return value - 1;
 }

@@ -71,7 +71,7 @@ class ValueNumberingPass {
   struct Value {
     std::uint32_t first_holder = kNone;
     std::uint32_t last_holder = kNone;
-    std::size_t computed = 0;  // the line whose expression made it, if any
+    std::uint32_t computed = 0;  // the line whose expression made it, if any
   };
 
   std::uint32_t new_value();
