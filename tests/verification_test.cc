@@ -6,7 +6,7 @@
 #include <string>
 
 #include "analysis/analysis.h"
-#include "checker/checker.h"
+#include "driver/verification_report.h"
 #include "program_generator.h"
 #include "safe_lines.h"
 
@@ -17,9 +17,7 @@ blocos::Verification verified(const std::string& text, blocos::Level level) {
   blocos::Program program(text);
   blocos::AnalysisOptions options;
   options.level = level;
-  blocos::Analysis analysis = blocos::analyse(program, options);
-  return blocos::verify(program, analysis.blocks,
-                        [&](std::size_t line) { return analysis.optimized_line(line); });
+  return blocos::verify_analysis(program, blocos::analyse(program, options));
 }
 
 std::string first_unproved(const blocos::Verification& v) {

@@ -32,7 +32,7 @@ struct Verification {
 };
 
 // The optimized text of a line (1-based), line feed included; it must stay
-// valid until verify() returns.
+// valid until verify() returns. verify() asks for each line once, in order.
 using OptimizedLine = std::function<std::string_view(std::size_t line)>;
 
 Verification verify(const Program& input, const std::vector<Block>& blocks,

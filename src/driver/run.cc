@@ -161,9 +161,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   show(listed, optimized, out, err);
   if (!(optimized && listed && drawn)) return kFailure;
   if (!options.verify) return kSuccess;
-  Verification verification = verify(
-      programa, analysis.blocks, [&](std::size_t line) { return analysis.optimized_line(line); });
-  return print_verification(verification, out) ? kSuccess : kUnproved;
+  return print_verification(verify_analysis(programa, analysis), out) ? kSuccess : kUnproved;
 }
 
 }  // namespace blocos

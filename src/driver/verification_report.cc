@@ -15,6 +15,16 @@ std::string counted(std::size_t count, const char* one, const char* many) {
 
 }  // namespace
 
+Verification verify_analysis(const Program& program, const Analysis& analysis) {
+  // The lines come in order, so the rewritten ones are met in order too.
+  const std::vector<Analysis::RewrittenLine>& rewritten = analysis.rewritten_lines();
+  auto next = rewritten.begin();
+  return verify(program, analysis.blocks, [&](std::size_t line) {
+    while (next != rewritten.end() && next->line < line) ++next;
+    return next != rewritten.end() && next->line == line ? next->text : program.line(line);
+  });
+}
+
 bool print_verification(const Verification& verification, std::ostream& out) {
   for (const Unproved& u : verification.unproved) {
     out << "bloco " << u.block << ", linha " << u.line << ": `" << u.output << "` (era `"

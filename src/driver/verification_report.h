@@ -4,9 +4,13 @@
 
 #include <ostream>
 
+#include "analysis/analysis.h"
 #include "checker/checker.h"
 
 namespace blocos {
+
+// Verifies the analysis's optimized program against `program`.
+Verification verify_analysis(const Program& program, const Analysis& analysis);
 
 // Prints the verification; gives whether every block was proved.
 bool print_verification(const Verification& verification, std::ostream& out);

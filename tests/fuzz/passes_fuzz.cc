@@ -18,7 +18,7 @@
 #include <string_view>
 
 #include "analysis/analysis.h"
-#include "checker/checker.h"
+#include "driver/verification_report.h"
 #include "leaders/leaders.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
@@ -185,9 +185,7 @@ void check_verification(const blocos::Program& program, const blocos::Analysis& 
   }
   check_rewrites(program, level_two);
   auto proved = [&](const blocos::Analysis& analysis) {
-    return blocos::verify(program, analysis.blocks, [&](std::size_t linha) {
-             return analysis.optimized_line(linha);
-           }).unproved.empty();
+    return blocos::verify_analysis(program, analysis).unproved.empty();
   };
   require(proved(level_two), "a level-2 block not proved");
   if (only_safe_lines(program)) require(proved(level_one), "a level-1 block of safe lines not proved");
