@@ -13,11 +13,10 @@
 namespace blocos_test {
 namespace {
 
-blocos::Verification verified(const std::string& text, blocos::Level level) {
-  blocos::Program program(text);
+blocos::Analysis at_level(const blocos::Program& program, blocos::Level level) {
   blocos::AnalysisOptions options;
   options.level = level;
-  return blocos::verify_analysis(program, blocos::analyse(program, options));
+  return blocos::analyse(program, options);
 }
 
 std::string first_unproved(const blocos::Verification& v) {
@@ -51,7 +50,9 @@ TEST(Verification, EveryLevelTwoOutputIsProved) {
   std::size_t rewrites = 0;
   for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
     std::string text = program_for(seed);
-    blocos::Verification v = verified(text, blocos::Level::kValues);
+    blocos::Program program(text);
+    blocos::Analysis analysis = at_level(program, blocos::Level::kValues);
+    blocos::Verification v = blocos::verify_analysis(program, analysis);
     ASSERT_TRUE(v.unproved.empty()) << first_unproved(v) << "\n" << text;
     rewrites += v.rewrites;
   }
@@ -62,7 +63,9 @@ TEST(Verification, LevelOneIsProvedOnPlainAssignmentsJumpsAndWriteln) {
   std::size_t rewrites = 0;
   for (std::uint32_t seed = 1; seed <= 4000; ++seed) {
     std::string text = only_safe_lines(program_for(seed));
-    blocos::Verification v = verified(text, blocos::Level::kText);
+    blocos::Program program(text);
+    blocos::Analysis analysis = at_level(program, blocos::Level::kText);
+    blocos::Verification v = blocos::verify_analysis(program, analysis);
     ASSERT_TRUE(v.unproved.empty()) << first_unproved(v) << "\n" << text;
     rewrites += v.rewrites;
   }
