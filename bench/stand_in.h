@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "driver/file_system.h"
-#include "text/text.h"
+#include "text/program.h"
+#include "text/text_writer.h"
 
 namespace blocos_bench {
 

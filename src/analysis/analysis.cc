@@ -8,6 +8,7 @@
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/value_numbering.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 

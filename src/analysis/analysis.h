@@ -16,7 +16,7 @@
 
 #include "leaders/leaders.h"
 #include "optimizer/text_arena.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 
@@ -26,11 +26,11 @@ namespace blocos {
 //   x=1            <- kAfterJump
 //   y=2 L1         <- kJumpTarget (the first other line that contains "L1")
 //   L1: z=3        <- kLabelLine (the line that carries the label L1)
-
+// A line can have several causes, from one jump or from many.
 struct LeaderCause {
   CauseKind kind;
   std::uint32_t jump_line;
-  std::string_view label;  // empty for kAfterJump
+  std::string_view label;  // as the jump names it ("L1;" too); empty for kAfterJump
 };
 
 // A line that leads a block, with its causes in the order the rules met
@@ -89,13 +89,14 @@ struct ExpressionEnd {
   EndRole role;
 };
 
-// The leaders, the blocks and the optimized texts are always there. What
-// only some outputs read is kept when they ask for it: on the largest
-// programs it would take as much memory again as the program itself.
 // How repeated expressions are found: by their text (`--nivel 1`, the
 // default), or by their value (`--nivel 2`, local value numbering).
 enum class Level : std::uint8_t { kText = 1, kValues = 2 };
 
+// The leaders, the blocks and the optimized texts are always there. What
+// only some outputs read is kept when they ask for it: on a program of a
+// million lines the reasons double the run's peak memory (make bench, the
+// "+why" rows), past what a plain run is allowed.
 struct AnalysisOptions {
   // Keep the causes, the edges, the rewrites and the ends (what the
   // explanations read). Level 2 ends no records: its ends stay empty.
@@ -119,7 +120,9 @@ struct Analysis {
   std::vector<Rewrite> rewrites;    // by line, then step
   std::vector<ExpressionEnd> ends;  // in the order they happened
 
-  // The optimized text of line `line` (1-based), line feed included.
+  // The optimized text of line `line` (1-based), line feed included. A
+  // search among the rewritten lines: to go through them all in order,
+  // walk rewritten_lines().
   std::string_view optimized_line(std::size_t line) const;
 
   // The lines whose optimized text is not the program's, in line order:

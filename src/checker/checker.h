@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 

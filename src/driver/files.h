@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/file_system.h"
-#include "text/text.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 

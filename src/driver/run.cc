@@ -81,25 +81,9 @@ int unreadable(const std::string& path, const std::string& reason, std::ostream&
   return kFailure;
 }
 
-// Shows the results that were written, the listing first.
-void show(bool listed, bool optimized, std::ostream& out, std::ostream& err) {
-  std::optional<std::string> viewer = choose_viewer();
-  if (!viewer) return;
-  for (auto [name, written] :
-       {std::pair{kListingName, listed}, std::pair{kOptimizedName, optimized}}) {
-    if (!written) continue;
-    out.flush();
-    err.flush();
-    std::fflush(nullptr);
-    view(*viewer, name);
-  }
-}
-
-}  // namespace
-
-int run(const std::vector<std::string>& args, FileSystem& fs,
-        std::ostream& out, std::ostream& err) {
-  Options options = parse_options(args);
+// What a command line that names no program to work on gets: help, the
+// version, or the word that it is wrong. None when there is a program.
+std::optional<int> answer(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.help && !options.wrong) {
     out << kHelp;
     return kSuccess;
@@ -112,15 +96,17 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
     out << kUsageMessage;  // as it stands, no line end: callers compare this text
     return kUsageError;
   }
-  std::optional<GraphFormat> graph_format_wanted;
-  if (options.graph) {
-    graph_format_wanted = graph_format(*options.graph);
-    if (!graph_format_wanted) {
-      err << kGraphNameMessage << *options.graph << "\n";
-      return kUsageError;
-    }
+  if (options.graph && !graph_format(*options.graph)) {
+    err << kGraphNameMessage << *options.graph << "\n";
+    return kUsageError;
   }
+  return std::nullopt;
+}
 
+// Reads the program into `bytes`, unless it cannot be read or is one of the
+// files the run writes. Gives the exit status so far.
+int read_program(FileSystem& fs, const Options& options, std::string* bytes, std::ostream& out,
+                 std::ostream& err) {
   const std::string& path = options.programs[0];
   std::string reason;
   Input arquivo;
@@ -134,32 +120,71 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
       return kFailure;
     }
   }
-  std::string bytes;
-  if (!read_input(fs, arquivo, &bytes, &reason)) return unreadable(path, reason, out, err);
+  if (!read_input(fs, arquivo, bytes, &reason)) return unreadable(path, reason, out, err);
+  return kSuccess;
+}
 
+// Which of the outputs were written; a failure is reported as it happens.
+struct Written {
+  bool optimized = false;
+  bool listed = false;
+  bool drawn = true;  // or not asked for
+};
+
+Written write_outputs(FileSystem& fs, const Options& options, const Program& programa,
+                      const Analysis& analysis, std::ostream& err) {
+  Written written;
+  std::string reason;
+  written.optimized = write_result(fs, kOptimizedName, [&](TextWriter& saida) {
+    otmizador(programa, analysis, saida);
+  }, &reason);
+  report(kOptimizedName, written.optimized, reason, err);
+  written.listed = write_result(fs, kListingName, [&](TextWriter& saida) {
+    cria_arquivo_bloco_basico(programa, analysis.blocks, saida);
+  }, &reason);
+  report(kListingName, written.listed, reason, err);
+  if (options.graph) {
+    written.drawn = write_graph(fs, *options.graph, *graph_format(*options.graph),
+                                flow_graph_dot(analysis), &reason);
+    report(*options.graph, written.drawn, reason, err);
+  }
+  return written;
+}
+
+// Shows the results that were written, the listing first.
+void show(const Written& written, std::ostream& out, std::ostream& err) {
+  std::optional<std::string> viewer = choose_viewer();
+  if (!viewer) return;
+  for (auto [name, shown] :
+       {std::pair{kListingName, written.listed}, std::pair{kOptimizedName, written.optimized}}) {
+    if (!shown) continue;
+    out.flush();
+    err.flush();
+    std::fflush(nullptr);
+    view(*viewer, name);
+  }
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args, FileSystem& fs,
+        std::ostream& out, std::ostream& err) {
+  Options options = parse_options(args);
+  if (std::optional<int> status = answer(options, out, err)) return *status;
+
+  std::string bytes;
+  if (int status = read_program(fs, options, &bytes, out, err); status != kSuccess) return status;
   const Program programa(std::move(bytes));
+
   AnalysisOptions wanted;
-  wanted.edges = options.graph.has_value();
+  wanted.edges = options.graph.has_value();  // the flow graph draws them
   wanted.level = options.level == 2 ? Level::kValues : Level::kText;
   const Analysis analysis = analyse(programa, wanted);
 
-  bool optimized = write_result(fs, kOptimizedName, [&](TextWriter& saida) {
-    otmizador(programa, analysis, saida);
-  }, &reason);
-  report(kOptimizedName, optimized, reason, err);
-  bool listed = write_result(fs, kListingName, [&](TextWriter& saida) {
-    cria_arquivo_bloco_basico(programa, analysis.blocks, saida);
-  }, &reason);
-  report(kListingName, listed, reason, err);
-  bool drawn = true;
-  if (options.graph) {
-    drawn = write_graph(fs, *options.graph, *graph_format_wanted, flow_graph_dot(analysis),
-                        &reason);
-    report(*options.graph, drawn, reason, err);
-  }
+  Written written = write_outputs(fs, options, programa, analysis, err);
 
-  show(listed, optimized, out, err);
-  if (!(optimized && listed && drawn)) return kFailure;
+  show(written, out, err);
+  if (!(written.optimized && written.listed && written.drawn)) return kFailure;
   if (!options.verify) return kSuccess;
   return print_verification(verify_analysis(programa, analysis), out) ? kSuccess : kUnproved;
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "leaders.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 

@@ -1,5 +1,6 @@
 // How a jump names its label, and how a line carries one.
 #include "leaders.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "text/text.h"
+#include "text/program.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 

@@ -4,7 +4,8 @@
 #pragma once
 
 #include "analysis/analysis.h"
-#include "text/text.h"
+#include "text/program.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 

@@ -1,7 +1,7 @@
 // Cutting an assignment line into its fields with token scans.
 #include "line_fields.h"
 
-#include "text/text.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 

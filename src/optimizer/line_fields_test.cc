@@ -5,7 +5,7 @@
 
 #include "optimizer/line_fields.h"
 #include "program_generator.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 namespace {

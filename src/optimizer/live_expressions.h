@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "optimizer/optimizer.h"
+#include "optimizer/expression.h"
 #include "text/flat_map.h"
 #include "text/text_hash.h"
 

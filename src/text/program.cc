@@ -1,7 +1,7 @@
 // The reading rule: what the passes see of the input's bytes.
 #include <algorithm>
 
-#include "text.h"
+#include "program.h"
 
 namespace blocos {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos {
 namespace {

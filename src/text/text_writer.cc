@@ -1,7 +1,7 @@
 // Text-mode output: line feeds become carriage return and line feed.
 #include <cstring>
 
-#include "text.h"
+#include "text_writer.h"
 
 namespace blocos {
 

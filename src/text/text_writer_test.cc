@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text/text.h"
+#include "text/text_writer.h"
 
 namespace blocos {
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "text/text.h"
+#include "text/token_scan.h"
 
 namespace blocos {
 namespace {

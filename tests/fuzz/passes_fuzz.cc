@@ -24,7 +24,8 @@
 #include "listing/otmizador.h"
 #include "oracle.h"
 #include "safe_lines.h"
-#include "text/text.h"
+#include "text/program.h"
+#include "text/text_writer.h"
 
 namespace {
 
@@ -115,6 +116,39 @@ void check_line(std::string_view original, std::string_view optimized) {
   require(optimized.find('\n') == optimized.size() - 1, "a rewrite not one line");
 }
 
+// The blocks cover the lines in order, each leader starting one; every
+// leader has a cause that fits it; the edges go between blocks, by `from`.
+void check_structure(const blocos::Program& program, const blocos::Analysis& analysis) {
+  const auto& leaders = analysis.leaders.leaders();
+  require(analysis.blocks.size() == leaders.size() + 1, "a block for each leader, and block 1");
+  std::uint32_t next = 1;
+  for (std::size_t b = 0; b < analysis.blocks.size(); ++b) {
+    const blocos::Block& block = analysis.blocks[b];
+    require(block.number == b + 1 && block.first_line == next, "blocks out of order");
+    require(b == 0 || block.first_line == leaders[b - 1].linha, "a block not at its leader");
+    next = block.last_line + 1;
+  }
+  require(next == program.line_count() + 1, "the blocks do not cover the program");
+  require(analysis.leader_causes.size() == leaders.size(), "a leader without its causes");
+  for (std::size_t i = 0; i < leaders.size(); ++i) {
+    const blocos::Leader& leader = analysis.leader_causes[i];
+    require(leader.line == leaders[i].linha && leader.cause_count > 0, "a leader without cause");
+    for (std::uint32_t c = 0; c < leader.cause_count; ++c) {
+      const blocos::LeaderCause& cause = analysis.causes[leader.first_cause + c];
+      require(cause.kind != blocos::CauseKind::kAfterJump || cause.jump_line + 1 == leader.line,
+              "an after-jump cause not after its jump");
+      require(cause.kind == blocos::CauseKind::kAfterJump || !cause.label.empty(),
+              "a target cause without its label");
+    }
+  }
+  std::uint32_t from = 1;
+  for (const blocos::Edge& edge : analysis.edges) {
+    require(edge.from >= from && edge.to >= 1 && edge.to <= analysis.blocks.size(),
+            "an edge out of order or to no block");
+    from = edge.from;
+  }
+}
+
 // The rewrites of each line, in order, lead from its text to its optimized
 // text, each step after the one before.
 void check_rewrites(const blocos::Program& program, const blocos::Analysis& analysis) {
@@ -202,6 +236,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const blocos::Analysis analysis = blocos::analyse(program, everything);
   check_leaders(program, analysis.leaders);
   check_listing(program, analysis);
+  check_structure(program, analysis);
   std::string optimized = check_optimized(program, analysis);
   if (size <= kOracleLimit) check_against_oracle(program, analysis.leaders, optimized);
   check_verification(program, analysis);

@@ -1,10 +1,19 @@
 // Leader detection as the rules read: every jump re-reads the program to
 // find its target.
+#include <optional>
+
 #include "oracle.h"
 
 namespace blocos::oracle {
 
 namespace {
+
+// First occurrence of `pattern` in `text`, case-sensitive.
+std::optional<std::size_t> find_substring(std::string_view text, std::string_view pattern) {
+  std::size_t at = text.find(pattern);
+  if (at == std::string_view::npos) return std::nullopt;
+  return at;
+}
 
 // For the jump on line `linha` to `label`: records the first other line that
 // contains the label, and the first line that carries it as its label.

@@ -1,7 +1,7 @@
 // The common-subexpression pass as the rules read: every recorded
 // expression is followed through the rest of its block until a line ends it.
+#include "expression_rules.h"
 #include "optimizer/line_fields.h"
-#include "optimizer/optimizer.h"
 #include "oracle.h"
 
 namespace blocos::oracle {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "leaders/leaders.h"
-#include "text/text.h"
+#include "text/program.h"
 
 namespace blocos::oracle {
 
