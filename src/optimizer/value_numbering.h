@@ -37,11 +37,16 @@ class ValueLog {
 
 class ValueNumberingPass {
  public:
+  static constexpr std::size_t kCollectEvery = std::size_t{1} << 16;
+
   // Rewritten texts live until end_block().
   ValueNumberingPass() = default;
   // Rewritten texts go to `kept`, which keeps them past the block; what the
-  // pass reuses is told to `log` when there is one.
-  ValueNumberingPass(TextArena& kept, ValueLog* log) : texts_(&kept), log_(log) {}
+  // pass reuses is told to `log` when there is one. Values that no later
+  // line can reach are let go once the values and holders made since the
+  // last time number more than `collect_every` (and twice what was kept).
+  ValueNumberingPass(TextArena& kept, ValueLog* log, std::size_t collect_every = kCollectEvery)
+      : texts_(&kept), log_(log), collect_every_(collect_every), collect_at_(collect_every) {}
   ValueNumberingPass(const ValueNumberingPass&) = delete;
   ValueNumberingPass& operator=(const ValueNumberingPass&) = delete;
 
@@ -74,24 +79,39 @@ class ValueNumberingPass {
     std::uint32_t computed = 0;  // the line whose expression made it, if any
   };
 
+  std::string_view run(std::string_view text, std::size_t position);
   std::uint32_t new_value();
   std::uint32_t value_of(std::string_view operand);
   std::uint32_t value_of_expression(char op, std::string_view first, std::string_view second,
                                     std::size_t position);
   std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
   void assign(std::string_view name, std::uint32_t value, std::size_t position);
+  void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value);
   // Gives `name` a new value that nothing else holds.
   void forget(std::string_view name, std::size_t position);
 
   Name& name(std::uint32_t id);
+
+  // Letting go of what no later line can reach: see value_numbering.cc.
+  void collect();
+  std::vector<std::uint8_t> reachable_values() const;
+  void keep_only(const std::vector<std::uint8_t>& reachable);
 
   // The operators an expression's value is keyed by: the four binary ones,
   // the unary minus and the literal (whose operand is its text's number).
   static constexpr std::string_view kOperators = "+-*/~#";
   Names name_ids_;
   std::vector<Name> names_;
-  // For each operator, (first operand's value, second's) -> the value.
+  // For each operator, (first operand's value, second's) -> the value + 1.
   FlatMap<std::uint64_t, std::uint32_t, NumberHash> expressions_[kOperators.size()];
+  // The same entries, in the order they were made.
+  struct Key {
+    std::uint32_t op;  // in kOperators
+    std::uint32_t a;
+    std::uint32_t b;
+    std::uint32_t value;
+  };
+  std::vector<Key> keys_;
   std::vector<Value> values_;
   std::vector<Holder> holders_;
   std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
@@ -99,6 +119,8 @@ class ValueNumberingPass {
   TextArena own_texts_;
   TextArena* texts_ = &own_texts_;
   ValueLog* log_ = nullptr;
+  std::size_t collect_every_ = kCollectEvery;
+  std::size_t collect_at_ = kCollectEvery;
   std::string scratch_;
 };
 

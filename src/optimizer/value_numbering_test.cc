@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "program_generator.h"
+#include "text/program.h"
+
 #include <string>
 #include <vector>
 
@@ -138,6 +141,45 @@ TEST(ValueNumbering, TellsWhatEachRewriteReusedAndKeepsItsTexts) {
   EXPECT_EQ(out[5], "q = b + a\n");
   ASSERT_EQ(log.seen.size(), 1u);
   EXPECT_EQ(log.seen[0], (Reused{5, "z = b + a\n", "z =  y\n", "y", 2, 3}));
+}
+
+// Whole programs as one block through a pass that lets go of unreachable
+// values after every few lines, and through one that never does: the same
+// texts, and the same holders and lines reported.
+TEST(ValueNumbering, LettingGoOfUnreachableValuesChangesNoRewrite) {
+  std::vector<std::string> programs = {
+      "x=a+b\nt=x+c\nx=5\np=1\nq=2\nr=3\ns=4\nu=5\nv=6\nw=7\ny=a+b\nz=y+c\nm=-z\n"
+      "k=-t\n",
+  };
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    std::string text = blocos_test::generate_program(seed, 400);
+    for (char& c : text) c = c == 'g' ? 'h' : c;  // no jumps
+    programs.push_back(text);
+  }
+  for (const std::string& text : programs) {
+    Program program(text);
+    TextArena kept_often, kept_never;
+    RecordingLog log_often, log_never;
+    ValueNumberingPass often(kept_often, &log_often, 4);
+    ValueNumberingPass never(kept_never, &log_never, std::size_t{1} << 40);
+    for (std::size_t line = 1; line <= program.line_count(); ++line) {
+      ASSERT_EQ(often.line(program.line(line), line), never.line(program.line(line), line))
+          << "line " << line << " of\n" << text;
+    }
+    EXPECT_EQ(log_often.seen, log_never.seen) << text;
+  }
+  // What only a reachable value, an unheld expression or a literal gives.
+  Lines block = {"x=a+b\n", "t=x+c\n", "x=5\n", "o=1\n", "e=o+o\n", "o=2\n", "p=3\n",
+                 "q=4\n", "r=-q\n", "q=6\n", "y=a+b\n", "z=y+c\n", "f=1+1\n", "g=-4\n"};
+  Lines expected = block;
+  expected[11] = "z= t\n";
+  expected[12] = "f= e\n";
+  expected[13] = "g= r\n";
+  TextArena kept;
+  ValueNumberingPass often(kept, nullptr, 4);
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    EXPECT_EQ(often.line(block[i], i + 1), expected[i]) << "line " << i + 1;
+  }
 }
 
 }  // namespace
