@@ -34,7 +34,8 @@ struct Cursor {
       Cursor c = *this;
       c.blanks();
       std::size_t begin = c.at;
-      while (!c.done() && std::string_view(" \t:=\n").find(c.text[c.at]) == std::string_view::npos) {
+      while (!c.done() &&
+             std::string_view(" \t:=\n").find(c.text[c.at]) == std::string_view::npos) {
         ++c.at;
       }
       if (c.at == begin || !c.take(':')) return;

@@ -20,8 +20,8 @@ std::string_view reached_memory(std::string_view text) {
   std::size_t at = text.find_first_of("[^");
   if (at == std::string_view::npos) return text;
   std::size_t begin = at;
-  while (begin > 0 && (std::isalnum(static_cast<unsigned char>(text[begin - 1])) ||
-                       text[begin - 1] == '_')) {
+  while (begin > 0 &&
+         (std::isalnum(static_cast<unsigned char>(text[begin - 1])) || text[begin - 1] == '_')) {
     --begin;
   }
   std::size_t end = at + 1;
@@ -78,8 +78,7 @@ Terms::Term BlockProof::value_of(const ValueExpression& value) {
   }
 }
 
-void BlockProof::bind(std::string_view name, Terms::Term term, std::uint32_t line,
-                      bool certain) {
+void BlockProof::bind(std::string_view name, Terms::Term term, std::uint32_t line, bool certain) {
   Binding& b = binding(name);
   b.term = term;
   b.line = line;
@@ -139,10 +138,12 @@ std::optional<std::string> BlockProof::line(std::string_view input, std::string_
 }
 
 std::string BlockProof::not_a_value(const CheckedLine& input) const {
-  constexpr const char* kMustStay = ", e so uma atribuicao que apenas le valores pode ser reescrita";
+  constexpr const char* kMustStay =
+      ", e so uma atribuicao que apenas le valores pode ser reescrita";
   switch (input.effect) {
     case LineEffect::kAll:
-      return std::string("a linha lida faz uma chamada que pode mudar qualquer variavel") + kMustStay;
+      return std::string("a linha lida faz uma chamada que pode mudar qualquer variavel") +
+             kMustStay;
     case LineEffect::kMentioned:
       return std::string("a linha lida pode mudar as variaveis que menciona") + kMustStay;
     case LineEffect::kTarget:
@@ -178,8 +179,8 @@ std::string BlockProof::different_values(const CheckedLine& input, const Checked
       if (is_integer(name)) continue;
       const Binding& b = binding(name);
       if (b.line > since) {
-        change = ", mas a linha " + std::to_string(b.line) + (b.certain ? " muda " : " pode mudar ") +
-                 quoted(name);
+        change = ", mas a linha " + std::to_string(b.line) +
+                 (b.certain ? " muda " : " pode mudar ") + quoted(name);
         break;
       }
     }

@@ -44,8 +44,8 @@ class BlockProof {
   void bind(std::string_view name, Terms::Term term, std::uint32_t line, bool certain);
   // Why a rewritten line that is not two assignments of values fails.
   std::string not_a_value(const CheckedLine& input) const;
-  std::string different_values(const CheckedLine& input, const CheckedLine& output,
-                               Terms::Term in, Terms::Term out);
+  std::string different_values(const CheckedLine& input, const CheckedLine& output, Terms::Term in,
+                               Terms::Term out);
 
   LineReader input_reader_;
   LineReader output_reader_;

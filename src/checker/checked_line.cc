@@ -107,8 +107,7 @@ bool is_one_statement(const std::vector<std::string_view>& tokens, std::size_t f
 
 // Whether a right side only reads: words and the characters of arithmetic,
 // indexing and pointers, and no "++" or "--" that could step a variable.
-bool only_reads(const std::vector<std::string_view>& tokens, std::size_t from,
-                std::size_t end) {
+bool only_reads(const std::vector<std::string_view>& tokens, std::size_t from, std::size_t end) {
   constexpr std::string_view kReading = "+-*/()[]^.,<>";
   for (std::size_t i = from; i < end; ++i) {
     std::string_view token = tokens[i];
@@ -120,8 +119,8 @@ bool only_reads(const std::vector<std::string_view>& tokens, std::size_t from,
 }
 
 // `right` is tokens[from, end).
-void fill_value(const std::vector<std::string_view>& tokens, std::size_t from,
-                std::size_t end, ValueExpression& value) {
+void fill_value(const std::vector<std::string_view>& tokens, std::size_t from, std::size_t end,
+                ValueExpression& value) {
   value.op = '=';
   value.operands.clear();
   value.text.clear();
@@ -190,15 +189,15 @@ void LineReader::decide(int call) {
   }
   if (call == 2) return;  // kMentioned
   bool has_assignment = false;
-  for (std::string_view token : tokens) has_assignment = has_assignment || is_assignment_token(token);
+  for (std::string_view token : tokens)
+    has_assignment = has_assignment || is_assignment_token(token);
   if (!has_assignment) {
     if (call == 1 || tokens.empty()) line.effect = LineEffect::kNothing;
     return;
   }
   if (!is_name(tokens[0])) return;
-  std::size_t sign = tokens.size() > 1 && is_assignment_token(tokens[1])
-                         ? 1
-                         : store_target_length(tokens);
+  std::size_t sign =
+      tokens.size() > 1 && is_assignment_token(tokens[1]) ? 1 : store_target_length(tokens);
   if (sign == 0 || sign >= tokens.size() || !is_assignment_token(tokens[sign])) return;
   std::size_t from = sign + 1;
   std::size_t end = tokens.size();

@@ -13,12 +13,12 @@
 namespace blocos {
 
 enum class LineEffect {
-  kValue,     // `target` gets the value of `value`; nothing else changes
-  kTarget,    // `target` gets a value nobody can know (y = writeln(x))
-  kNothing,   // changes nothing: writeln(x), a blank line
-  kMemory,    // changes only what is reached through arrays and pointers
-  kMentioned, // changes every name it mentions, and memory
-  kAll,       // changes every variable, and memory
+  kValue,      // `target` gets the value of `value`; nothing else changes
+  kTarget,     // `target` gets a value nobody can know (y = writeln(x))
+  kNothing,    // changes nothing: writeln(x), a blank line
+  kMemory,     // changes only what is reached through arrays and pointers
+  kMentioned,  // changes every name it mentions, and memory
+  kAll,        // changes every variable, and memory
 };
 
 // The right side of a kValue line.

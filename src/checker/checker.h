@@ -27,7 +27,7 @@ struct Unproved {
 
 struct Verification {
   std::size_t blocks = 0;
-  std::size_t rewrites = 0;  // lines whose optimized text differs
+  std::size_t rewrites = 0;        // lines whose optimized text differs
   std::vector<Unproved> unproved;  // in block order, one for each block at most
 };
 

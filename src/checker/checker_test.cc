@@ -36,12 +36,17 @@ TEST(Checker, ProvesGoodRewrites) {
       {"the other order of +", {"x=a+b", "y=b+a"}, {"x=a+b", "y= x"}},
       {"another form of the same expression", {"y = a * b"}, {"y = b*a"}},
       {"a holder left after the first is reassigned",
-       {"x=a+b", "y=x", "x=5", "z=a+b"}, {"x=a+b", "y=x", "x=5", "z= y"}},
-      {"literals", {"x = 1", "y = x", "x = x + x", "z = y + y"},
+       {"x=a+b", "y=x", "x=5", "z=a+b"},
+       {"x=a+b", "y=x", "x=5", "z= y"}},
+      {"literals",
+       {"x = 1", "y = x", "x = x + x", "z = y + y"},
        {"x = 1", "y = x", "x = x + x", "z =  x"}},
       {"across writeln, a store and a jump-free call of write",
-       {"x=a+b", "writeln(x)", "a[i] := 2", "y := a+b;"}, {"x=a+b", "writeln(x)", "a[i] := 2", "y :=  x;"}},
-      {"a read of memory nothing changed", {"x = a[i] + 1", "y = a[i]+1"}, {"x = a[i] + 1", "y =  x"}},
+       {"x=a+b", "writeln(x)", "a[i] := 2", "y := a+b;"},
+       {"x=a+b", "writeln(x)", "a[i] := 2", "y :=  x;"}},
+      {"a read of memory nothing changed",
+       {"x = a[i] + 1", "y = a[i]+1"},
+       {"x = a[i] + 1", "y =  x"}},
       {"labels", {"L1: x=-a", "L2: y=-a"}, {"L1: x=-a", "L2: y= x"}},
       {"quicksort's second block",
        {"t6 = 4 * i", "x = a[t6]", "t7 = 4 * i", "t8 = 4 * j", "t9 = a[t8]", "a[t7] = t9",
@@ -66,46 +71,79 @@ struct RefusalCase {
 
 TEST(Checker, RefusesWrongRewrites) {
   const std::vector<RefusalCase> cases = {
-      {"a missed kill", {"x=a+b", "a=1", "y=a+b"}, {"x=a+b", "a=1", "y= x"}, 3,
+      {"a missed kill",
+       {"x=a+b", "a=1", "y=a+b"},
+       {"x=a+b", "a=1", "y= x"},
+       3,
        "reusa `x` da linha 1, mas a linha 2 muda `a`"},
-      {"a holder reassigned", {"x=a+b", "x=c", "y=a+b"}, {"x=a+b", "x=c", "y= x"}, 3,
+      {"a holder reassigned",
+       {"x=a+b", "x=c", "y=a+b"},
+       {"x=a+b", "x=c", "y= x"},
+       3,
        "a saida da a `y` o valor `c`, a entrada `a + b`"},
-      {"a swapped -", {"x=a-b", "y=b-a"}, {"x=a-b", "y= x"}, 2,
+      {"a swapped -",
+       {"x=a-b", "y=b-a"},
+       {"x=a-b", "y= x"},
+       2,
        "a saida da a `y` o valor `a - b`, a entrada `b - a`"},
       {"a swapped /", {"x=a/b", "y=b/a"}, {"x=a/b", "y= x"}, 2, "`a / b`, a entrada `b / a`"},
-      {"a value taken across a call", {"x=a+b", "f(a)", "y=a+b"}, {"x=a+b", "f(a)", "y= x"}, 3,
+      {"a value taken across a call",
+       {"x=a+b", "f(a)", "y=a+b"},
+       {"x=a+b", "f(a)", "y= x"},
+       3,
        "reusa `x`, mas a linha 2 pode mudar `x`"},
-      {"a value taken across readln", {"x=a+b", "readln(b)", "y=a+b"},
-       {"x=a+b", "readln(b)", "y= x"}, 3, "mas a linha 2 pode mudar `b`"},
+      {"a value taken across readln",
+       {"x=a+b", "readln(b)", "y=a+b"},
+       {"x=a+b", "readln(b)", "y= x"},
+       3,
+       "mas a linha 2 pode mudar `b`"},
       {"a read of memory across a store",
        {"x = a[i]+1", "b = 2", "a[j] = 0", "y = a[i]+1"},
-       {"x = a[i]+1", "b = 2", "a[j] = 0", "y= x"}, 4,
+       {"x = a[i]+1", "b = 2", "a[j] = 0", "y= x"},
+       4,
        "reusa `x` da linha 1, mas a linha 3 pode mudar `a[i]`"},
-      {"a call's result reused", {"x=f(c)", "y=f(c)"}, {"x=f(c)", "y= x"}, 2,
+      {"a call's result reused",
+       {"x=f(c)", "y=f(c)"},
+       {"x=f(c)", "y= x"},
+       2,
        "a linha lida faz uma chamada que pode mudar qualquer variavel"},
-      {"an opaque line changed", {"writeln(x)"}, {"writeln(y)"}, 1, "a linha lida nao e uma atribuicao"},
-      {"a unary minus taken for a - a", {"x=a-a", "y=-a"}, {"x=a-a", "y= x"}, 2,
+      {"an opaque line changed",
+       {"writeln(x)"},
+       {"writeln(y)"},
+       1,
+       "a linha lida nao e uma atribuicao"},
+      {"a unary minus taken for a - a",
+       {"x=a-a", "y=-a"},
+       {"x=a-a", "y= x"},
+       2,
        "o valor `a - a`, a entrada `-a`"},
       {"level 1's reading of a label with a blank before its colon",
-       {"L1 : x=a+b", "L1 : x=a+b"}, {"L1 : x=a+b", "L1 : x= L1"}, 2, "reusa `L1`"},
-      {"another variable assigned", {"x=a+b", "y=a+b"}, {"x=a+b", "z= x"}, 2,
+       {"L1 : x=a+b", "L1 : x=a+b"},
+       {"L1 : x=a+b", "L1 : x= L1"},
+       2,
+       "reusa `L1`"},
+      {"another variable assigned",
+       {"x=a+b", "y=a+b"},
+       {"x=a+b", "z= x"},
+       2,
        "a saida muda `z`, a entrada muda `y`"},
   };
   for (const RefusalCase& c : cases) {
     Verification v = verify_block(c.input, c.optimized);
     ASSERT_EQ(v.unproved.size(), 1u) << c.name;
     EXPECT_EQ(v.unproved[0].line, c.line) << c.name;
-    EXPECT_NE(v.unproved[0].why.find(c.why), std::string::npos) << c.name << ": " << v.unproved[0].why;
+    EXPECT_NE(v.unproved[0].why.find(c.why), std::string::npos)
+        << c.name << ": " << v.unproved[0].why;
   }
 }
 
 TEST(Checker, ProvesEachBlockFromItsOwnStart) {
   // Line 4 reuses line 1's value across a block boundary: block 2 starts
   // with nothing known. Block 3 is fine; block 4 fails on its first line only.
-  Program input(joined({"x=a+b", "goto L1", "L1: q=1", "y=a+b", "z=c*d", "w=c*d", "u=-a",
-                        "v=-a", "s=u+1"}));
-  Program out(joined({"x=a+b", "goto L1", "L1: q=1", "y= x", "z=c*d", "w= z", "u=-a",
-                      "v= w", "s= v"}));
+  Program input(
+      joined({"x=a+b", "goto L1", "L1: q=1", "y=a+b", "z=c*d", "w=c*d", "u=-a", "v=-a", "s=u+1"}));
+  Program out(
+      joined({"x=a+b", "goto L1", "L1: q=1", "y= x", "z=c*d", "w= z", "u=-a", "v= w", "s= v"}));
   std::vector<Block> blocks = {{1, 1, 2}, {2, 3, 4}, {3, 5, 6}, {4, 7, 9}};
   Verification v = verify(input, blocks, [&](std::size_t line) { return out.line(line); });
   EXPECT_EQ(v.blocks, 4u);

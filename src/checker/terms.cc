@@ -38,9 +38,7 @@ Terms::Term Terms::binary(char op, Term first, Term second) {
   return make({kBinary, op, first, second});
 }
 
-Terms::Term Terms::read(std::uint32_t text, Term memory) {
-  return make({kRead, 0, text, memory});
-}
+Terms::Term Terms::read(std::uint32_t text, Term memory) { return make({kRead, 0, text, memory}); }
 
 Terms::Term Terms::argument(Term read, Term value) { return make({kArgument, 0, read, value}); }
 

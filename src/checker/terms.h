@@ -29,10 +29,10 @@ class Terms {
   std::uint32_t text_number(std::string_view text);
   std::uint32_t owned_text_number(const std::string& text);
 
-  Term entry(std::uint32_t name);                    // the name's value at the block's start
+  Term entry(std::uint32_t name);  // the name's value at the block's start
   Term literal(std::uint32_t text);
   Term changed(std::uint32_t name, std::uint32_t line);  // what an opaque line left in the name
-  Term memory(std::uint32_t line);                   // memory after line (0: at the start)
+  Term memory(std::uint32_t line);                       // memory after line (0: at the start)
   Term negation(Term operand);
   Term binary(char op, Term first, Term second);
   // A read of memory and names, such as a[i]+1: its text and the memory it
@@ -50,7 +50,16 @@ class Terms {
   void clear();
 
  private:
-  enum Kind : std::uint8_t { kEntry, kLiteral, kChanged, kMemory, kNegation, kBinary, kRead, kArgument };
+  enum Kind : std::uint8_t {
+    kEntry,
+    kLiteral,
+    kChanged,
+    kMemory,
+    kNegation,
+    kBinary,
+    kRead,
+    kArgument
+  };
   struct Node {
     Kind kind;
     char op;

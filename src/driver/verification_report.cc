@@ -27,8 +27,8 @@ Verification verify_analysis(const Program& program, const Analysis& analysis) {
 
 bool print_verification(const Verification& verification, std::ostream& out) {
   for (const Unproved& u : verification.unproved) {
-    out << "bloco " << u.block << ", linha " << u.line << ": `" << u.output << "` (era `"
-        << u.input << "`): " << u.why << "\n";
+    out << "bloco " << u.block << ", linha " << u.line << ": `" << u.output << "` (era `" << u.input
+        << "`): " << u.why << "\n";
   }
   std::string counts = counted(verification.blocks, "bloco", "blocos") + ", " +
                        counted(verification.rewrites, "reescrita", "reescritas");

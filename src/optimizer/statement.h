@@ -9,12 +9,12 @@
 namespace blocos {
 
 enum class StatementKind {
-  kPlain,          // T = A, T = -A or T = A op B
-  kJump,           // contains "goto": ends its block, changes nothing in it
-  kNothing,        // writes (write/writeln) only, a store (a[i] = x, p^ := 5)
-  kTarget,         // assigns `target` a value this level cannot read
-  kMentioned,      // may change every name it mentions (read/readln, i += 1)
-  kEverything,     // calls something else: may change every variable
+  kPlain,       // T = A, T = -A or T = A op B
+  kJump,        // contains "goto": ends its block, changes nothing in it
+  kNothing,     // writes (write/writeln) only, a store (a[i] = x, p^ := 5)
+  kTarget,      // assigns `target` a value this level cannot read
+  kMentioned,   // may change every name it mentions (read/readln, i += 1)
+  kEverything,  // calls something else: may change every variable
 };
 
 struct Statement {

@@ -42,10 +42,9 @@ std::string_view ValueNumberingPass::run(std::string_view text, std::size_t posi
     case StatementKind::kPlain:
       break;
   }
-  std::uint32_t value = statement.op == '='
-                            ? value_of(statement.first)
-                            : value_of_expression(statement.op, statement.first,
-                                                  statement.second, position);
+  std::uint32_t value = statement.op == '=' ? value_of(statement.first)
+                                            : value_of_expression(statement.op, statement.first,
+                                                                  statement.second, position);
   if (statement.op != '=') {
     if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
       const Name& held = name(*holder);
@@ -103,8 +102,8 @@ std::uint32_t ValueNumberingPass::value_of_expression(char op, std::string_view 
   if (value == 0) {
     value = new_value() + 1;  // stored as value + 1: 0 is absent
     values_[value - 1].computed = static_cast<std::uint32_t>(position);
-    keys_.push_back(Key{index, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b),
-                        value - 1});
+    keys_.push_back(
+        Key{index, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), value - 1});
   }
   return value - 1;
 }
@@ -122,8 +121,7 @@ std::optional<std::uint32_t> ValueNumberingPass::oldest_holder(std::uint32_t val
 
 // A variable that already holds the value keeps holding it from when it
 // began to: `x = a + b`, `x = b + a` leaves x the holder since the first.
-void ValueNumberingPass::assign(std::string_view text, std::uint32_t value,
-                                std::size_t position) {
+void ValueNumberingPass::assign(std::string_view text, std::uint32_t value, std::size_t position) {
   std::uint32_t id = name_ids_.id(text);
   Name& n = name(id);
   if (n.value == value && n.epoch == epoch_) return;

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "program_generator.h"
-#include "text/program.h"
-
 #include <string>
 #include <vector>
+
+#include "program_generator.h"
+#include "text/program.h"
 
 namespace blocos {
 namespace {
@@ -36,9 +36,11 @@ TEST(ValueNumbering, MatchesValuesNotTexts) {
       {"* is commutative", {"x = a * b\n", "y = b * a\n"}, {"x = a * b\n", "y =  x\n"}},
       {"- is not", {"x=a-b\n", "y=b-a\n"}, {"x=a-b\n", "y=b-a\n"}},
       {"/ is not", {"x=a/b\n", "y=b/a\n"}, {"x=a/b\n", "y=b/a\n"}},
-      {"blanks between tokens do not matter", {"x=a+b\n", "y =\tb +  a\n"},
+      {"blanks between tokens do not matter",
+       {"x=a+b\n", "y =\tb +  a\n"},
        {"x=a+b\n", "y =\t x\n"}},
-      {"a copy is followed", {"y = x\n", "t = x + c\n", "z = y + c\n"},
+      {"a copy is followed",
+       {"y = x\n", "t = x + c\n", "z = y + c\n"},
        {"y = x\n", "t = x + c\n", "z =  t\n"}},
       {"a copy is never rewritten", {"x=a+b\n", "y=x\n", "z=x\n"}, {"x=a+b\n", "y=x\n", "z=x\n"}},
       {"a unary minus", {"x=-a\n", "y = - a\n", "z=-b\n"}, {"x=-a\n", "y =  x\n", "z=-b\n"}},
@@ -46,7 +48,8 @@ TEST(ValueNumbering, MatchesValuesNotTexts) {
        {"x = 1\n", "y = x\n", "x = x + x\n", "z = y + y\n"},
        {"x = 1\n", "y = x\n", "x = x + x\n", "z =  x\n"}},
       {"a literal and a name", {"x=a+1\n", "y=1+a\n", "z=a+2\n"}, {"x=a+1\n", "y= x\n", "z=a+2\n"}},
-      {"an expression of the values a copy left", {"p=a\n", "x=-p\n", "y=-a\n"},
+      {"an expression of the values a copy left",
+       {"p=a\n", "x=-p\n", "y=-a\n"},
        {"p=a\n", "x=-p\n", "y= x\n"}},
   });
 }
@@ -54,42 +57,55 @@ TEST(ValueNumbering, MatchesValuesNotTexts) {
 TEST(ValueNumbering, AValueLivesWhileAVariableHoldsIt) {
   expect_cases({
       {"a reassigned holder with another holder left",
-       {"x=a+b\n", "y= x\n", "x=5\n", "z=a+b\n"}, {"x=a+b\n", "y= x\n", "x=5\n", "z= y\n"}},
-      {"a reassigned holder with none left", {"x=a+b\n", "x=5\n", "z=a+b\n"},
+       {"x=a+b\n", "y= x\n", "x=5\n", "z=a+b\n"},
+       {"x=a+b\n", "y= x\n", "x=5\n", "z= y\n"}},
+      {"a reassigned holder with none left",
+       {"x=a+b\n", "x=5\n", "z=a+b\n"},
        {"x=a+b\n", "x=5\n", "z=a+b\n"}},
       {"an operand reassigned", {"x=a+b\n", "a=1\n", "z=a+b\n"}, {"x=a+b\n", "a=1\n", "z=a+b\n"}},
       {"the holder that has held it longest",
        {"x=a+b\n", "y=a+b\n", "x=1\n", "x=a+b\n", "z=a+b\n"},
        {"x=a+b\n", "y= x\n", "x=1\n", "x= y\n", "z= y\n"}},
-      {"recomputing into the holder keeps it the holder", {"x=a+b\n", "x=b+a\n", "z=a+b\n"},
+      {"recomputing into the holder keeps it the holder",
+       {"x=a+b\n", "x=b+a\n", "z=a+b\n"},
        {"x=a+b\n", "x= x\n", "z= x\n"}},
       {"a line that assigns its own operand is rewritten; the new value is another",
-       {"x=a+b\n", "a=a+b\n", "y=a+b\n", "z=x+b\n"}, {"x=a+b\n", "a= x\n", "y=a+b\n", "z= y\n"}},
+       {"x=a+b\n", "a=a+b\n", "y=a+b\n", "z=x+b\n"},
+       {"x=a+b\n", "a= x\n", "y=a+b\n", "z= y\n"}},
   });
 }
 
 TEST(ValueNumbering, OpaqueLinesChangeWhatTheyMayChange) {
   expect_cases({
-      {"writeln changes nothing", {"x=a+b\n", "writeln(x, a)\n", "y=a+b\n"},
+      {"writeln changes nothing",
+       {"x=a+b\n", "writeln(x, a)\n", "y=a+b\n"},
        {"x=a+b\n", "writeln(x, a)\n", "y= x\n"}},
-      {"readln changes what it mentions", {"x=a+b\n", "readln(c)\n", "y=a+b\n", "readln(a)\n", "z=a+b\n"},
+      {"readln changes what it mentions",
+       {"x=a+b\n", "readln(c)\n", "y=a+b\n", "readln(a)\n", "z=a+b\n"},
        {"x=a+b\n", "readln(c)\n", "y= x\n", "readln(a)\n", "z=a+b\n"}},
-      {"another call may change every variable", {"x=a+b\n", "inc(i)\n", "y=a+b\n"},
+      {"another call may change every variable",
+       {"x=a+b\n", "inc(i)\n", "y=a+b\n"},
        {"x=a+b\n", "inc(i)\n", "y=a+b\n"}},
-      {"an assigned call too", {"x=a+b\n", "c = f(c)\n", "y=a+b\n"},
+      {"an assigned call too",
+       {"x=a+b\n", "c = f(c)\n", "y=a+b\n"},
        {"x=a+b\n", "c = f(c)\n", "y=a+b\n"}},
-      {"an array store changes no variable", {"x=a+b\n", "a[t7] = t9\n", "p^ := 5\n", "y=a+b\n"},
+      {"an array store changes no variable",
+       {"x=a+b\n", "a[t7] = t9\n", "p^ := 5\n", "y=a+b\n"},
        {"x=a+b\n", "a[t7] = t9\n", "p^ := 5\n", "y= x\n"}},
-      {"an array operand is never reused", {"x = a[t6]\n", "y = a[t6]\n"},
+      {"an array operand is never reused",
+       {"x = a[t6]\n", "y = a[t6]\n"},
        {"x = a[t6]\n", "y = a[t6]\n"}},
       {"an assignment not plain changes its target only",
        {"x=a+b\n", "a = a+b+c\n", "y=a+b\n", "c = u[i]\n", "z=x+b\n", "w=x+b\n"},
        {"x=a+b\n", "a = a+b+c\n", "y=a+b\n", "c = u[i]\n", "z=x+b\n", "w= z\n"}},
-      {"a store of nothing changes what it mentions", {"x=t+b\n", "a[t] =\n", "y=t+b\n"},
+      {"a store of nothing changes what it mentions",
+       {"x=t+b\n", "a[t] =\n", "y=t+b\n"},
        {"x=t+b\n", "a[t] =\n", "y=t+b\n"}},
-      {"two statements on a line change what they mention", {"x=a+b\n", "c := 1; a := 2\n", "y=a+b\n"},
+      {"two statements on a line change what they mention",
+       {"x=a+b\n", "c := 1; a := 2\n", "y=a+b\n"},
        {"x=a+b\n", "c := 1; a := 2\n", "y=a+b\n"}},
-      {"an unknown statement changes what it mentions", {"x=i+1\n", "i += 1\n", "y=i+1\n", "z=x+0\n", "w=x+0\n"},
+      {"an unknown statement changes what it mentions",
+       {"x=i+1\n", "i += 1\n", "y=i+1\n", "z=x+0\n", "w=x+0\n"},
        {"x=i+1\n", "i += 1\n", "y=i+1\n", "z=x+0\n", "w= z\n"}},
       {"a jump is never rewritten", {"x=a+b\n", "y=a+b goto L1\n"}, {"x=a+b\n", "y=a+b goto L1\n"}},
   });
@@ -99,9 +115,12 @@ TEST(ValueNumbering, KeepsTheLinesOwnForm) {
   expect_cases({
       {"Pascal := and ;", {"x := a + b;\n", "y := b + a;\n"}, {"x := a + b;\n", "y :=  x;\n"}},
       {"no ; stays without", {"x := a + b;\n", "y := b + a\n"}, {"x := a + b;\n", "y :=  x\n"}},
-      {"labels are set aside", {"L1: x=a+b\n", "L2 : 10: y=b+a\n"}, {"L1: x=a+b\n", "L2 : 10: y= x\n"}},
+      {"labels are set aside",
+       {"L1: x=a+b\n", "L2 : 10: y=b+a\n"},
+       {"L1: x=a+b\n", "L2 : 10: y= x\n"}},
       {"a line without a line feed gets one", {"x=a+b\n", "y=a+b"}, {"x=a+b\n", "y= x\n"}},
-      {"a label that is not one: L1:= is an assignment", {"x=a+b\n", "L1:=a+b\n"},
+      {"a label that is not one: L1:= is an assignment",
+       {"x=a+b\n", "L1:=a+b\n"},
        {"x=a+b\n", "L1:= x\n"}},
   });
 }
@@ -111,8 +130,8 @@ struct Reused {
   std::string before, after, holder;
   std::size_t computed, since;
   bool operator==(const Reused& o) const {
-    return position == o.position && before == o.before && after == o.after &&
-           holder == o.holder && computed == o.computed && since == o.since;
+    return position == o.position && before == o.before && after == o.after && holder == o.holder &&
+           computed == o.computed && since == o.since;
   }
 };
 
@@ -164,13 +183,14 @@ TEST(ValueNumbering, LettingGoOfUnreachableValuesChangesNoRewrite) {
     ValueNumberingPass never(kept_never, &log_never, std::size_t{1} << 40);
     for (std::size_t line = 1; line <= program.line_count(); ++line) {
       ASSERT_EQ(often.line(program.line(line), line), never.line(program.line(line), line))
-          << "line " << line << " of\n" << text;
+          << "line " << line << " of\n"
+          << text;
     }
     EXPECT_EQ(log_often.seen, log_never.seen) << text;
   }
   // What only a reachable value, an unheld expression or a literal gives.
-  Lines block = {"x=a+b\n", "t=x+c\n", "x=5\n", "o=1\n", "e=o+o\n", "o=2\n", "p=3\n",
-                 "q=4\n", "r=-q\n", "q=6\n", "y=a+b\n", "z=y+c\n", "f=1+1\n", "g=-4\n"};
+  Lines block = {"x=a+b\n", "t=x+c\n", "x=5\n", "o=1\n",   "e=o+o\n", "o=2\n",   "p=3\n",
+                 "q=4\n",   "r=-q\n",  "q=6\n", "y=a+b\n", "z=y+c\n", "f=1+1\n", "g=-4\n"};
   Lines expected = block;
   expected[11] = "z= t\n";
   expected[12] = "f= e\n";

@@ -222,7 +222,9 @@ void check_verification(const blocos::Program& program, const blocos::Analysis& 
     return blocos::verify_analysis(program, analysis).unproved.empty();
   };
   require(proved(level_two), "a level-2 block not proved");
-  if (only_safe_lines(program)) require(proved(level_one), "a level-1 block of safe lines not proved");
+  if (only_safe_lines(program)) {
+    require(proved(level_one), "a level-1 block of safe lines not proved");
+  }
 }
 
 }  // namespace
