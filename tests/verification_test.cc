@@ -3,6 +3,7 @@
 // plain assignments, jumps and writeln, where the textual method is safe.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "analysis/analysis.h"
@@ -20,10 +21,9 @@ blocos::Analysis at_level(const blocos::Program& program, blocos::Level level) {
 }
 
 std::string first_unproved(const blocos::Verification& v) {
-  if (v.unproved.empty()) return "";
-  const blocos::Unproved& u = v.unproved[0];
-  return "line " + std::to_string(u.line) + ": `" + std::string(u.output) + "` for `" +
-         std::string(u.input) + "`: " + u.why;
+  std::ostringstream report;
+  blocos::print_verification(v, report);
+  return report.str();
 }
 
 // The lines of `text` that level 1 handles safely.

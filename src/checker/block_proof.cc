@@ -12,8 +12,6 @@ namespace blocos {
 
 namespace {
 
-std::string quoted(std::string_view text) { return "`" + std::string(text) + "`"; }
-
 // The part of a read that reaches memory: "a[i]" in "a[i]+1", "p^" in
 // "p^+1"; the whole text if neither is found.
 std::string_view reached_memory(std::string_view text) {
@@ -116,83 +114,76 @@ void BlockProof::apply(const CheckedLine& line, std::uint32_t number) {
   }
 }
 
-std::optional<std::string> BlockProof::line(std::string_view input, std::string_view output,
-                                            std::uint32_t number) {
+std::optional<Reason> BlockProof::line(std::string_view input, std::string_view output,
+                                       std::uint32_t number) {
   const CheckedLine& in = input_reader_.read(input);
   if (input != output) {
     const CheckedLine& out = output_reader_.read(output);
+    Reason why;
+    why.effect = in.effect;
+    why.target = std::string(in.target);
     if (in.effect != LineEffect::kValue || out.effect != LineEffect::kValue) {
-      return not_a_value(in);
+      why.refusal = Refusal::kChangedLine;
+      return why;
     }
     if (in.target != out.target) {
-      return "a saida muda " + quoted(out.target) + ", a entrada muda " + quoted(in.target);
+      why.refusal = Refusal::kOtherTarget;
+      why.output_target = std::string(out.target);
+      return why;
     }
     Terms::Term in_value = value_of(in.value);
     Terms::Term out_value = value_of(out.value);
     std::optional<bool> equal = terms_.equal(in_value, out_value);
-    if (!equal) return std::string("os valores sao grandes demais para comparar");
+    if (!equal) {
+      why.refusal = Refusal::kTooLarge;
+      return why;
+    }
     if (!*equal) return different_values(in, out, in_value, out_value);
   }
   apply(in, number);
   return std::nullopt;
 }
 
-std::string BlockProof::not_a_value(const CheckedLine& input) const {
-  constexpr const char* kMustStay =
-      ", e so uma atribuicao que apenas le valores pode ser reescrita";
-  switch (input.effect) {
-    case LineEffect::kAll:
-      return std::string("a linha lida faz uma chamada que pode mudar qualquer variavel") +
-             kMustStay;
-    case LineEffect::kMentioned:
-      return std::string("a linha lida pode mudar as variaveis que menciona") + kMustStay;
-    case LineEffect::kTarget:
-      return "o valor que a linha lida da a " + quoted(input.target) + " nao e conhecido" +
-             kMustStay;
-    case LineEffect::kMemory:
-      return std::string("a linha lida grava na memoria") + kMustStay;
-    case LineEffect::kNothing:
-      return std::string("a linha lida nao e uma atribuicao") + kMustStay;
-    case LineEffect::kValue:
-      break;
+// When the optimized line copies a holder, looks for what changed since
+// the holder took its value; else, or if nothing did, both values.
+Reason BlockProof::different_values(const CheckedLine& input, const CheckedLine& output,
+                                    Terms::Term in, Terms::Term out) {
+  Reason why;
+  why.effect = input.effect;
+  why.target = std::string(input.target);
+  why.input_value = terms_.show(in);
+  why.output_value = terms_.show(out);
+  const ValueExpression& copy = output.value;
+  if (copy.op != '=' || is_integer(copy.operands[0])) return why;
+  const Binding& holder = binding(copy.operands[0]);
+  why.holder = std::string(copy.operands[0]);
+  why.since = holder.line;
+  if (!holder.certain && holder.line != 0) {
+    why.refusal = Refusal::kHolderChanged;
+    why.changed = why.holder;
+    why.change_line = holder.line;
+    return why;
   }
-  return "a linha otimizada nao e uma atribuicao que apenas le valores";
+  find_change(input, why.since, why);
+  return why;
 }
 
-// When the optimized line copies a holder, says what changed since the
-// holder took its value; then both values.
-std::string BlockProof::different_values(const CheckedLine& input, const CheckedLine& output,
-                                         Terms::Term in, Terms::Term out) {
-  std::string why;
-  const ValueExpression& copy = output.value;
-  if (copy.op == '=' && !is_integer(copy.operands[0])) {
-    const Binding& holder = binding(copy.operands[0]);
-    std::uint32_t since = holder.line;
-    if (!holder.certain && since != 0) {
-      return "reusa " + quoted(copy.operands[0]) + ", mas a linha " + std::to_string(since) +
-             " pode mudar " + quoted(copy.operands[0]);
-    }
-    why = "reusa " + quoted(copy.operands[0]) +
-          (since == 0 ? std::string(" do inicio do bloco") : " da linha " + std::to_string(since));
-    std::string change;
-    for (std::string_view name : input.value.operands) {
-      if (is_integer(name)) continue;
-      const Binding& b = binding(name);
-      if (b.line > since) {
-        change = ", mas a linha " + std::to_string(b.line) +
-                 (b.certain ? " muda " : " pode mudar ") + quoted(name);
-        break;
-      }
-    }
-    if (change.empty() && input.value.op == 'r' && memory_line_ > since) {
-      change = ", mas a linha " + std::to_string(memory_line_) + " pode mudar " +
-               quoted(reached_memory(input.value.text));
-    }
-    if (!change.empty()) return why + change;
-    why += ": ";
+void BlockProof::find_change(const CheckedLine& input, std::uint32_t since, Reason& why) {
+  for (std::string_view name : input.value.operands) {
+    if (is_integer(name)) continue;
+    const Binding& b = binding(name);
+    if (b.line <= since) continue;
+    why.refusal = Refusal::kOperandChanged;
+    why.changed = std::string(name);
+    why.change_line = b.line;
+    why.certain = b.certain;
+    return;
   }
-  return why + "a saida da a " + quoted(output.target) + " o valor " + quoted(terms_.show(out)) +
-         ", a entrada " + quoted(terms_.show(in));
+  if (input.value.op == 'r' && memory_line_ > since) {
+    why.refusal = Refusal::kMemoryChanged;
+    why.changed = std::string(reached_memory(input.value.text));
+    why.change_line = memory_line_;
+  }
 }
 
 }  // namespace blocos

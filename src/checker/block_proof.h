@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "checker/checked_line.h"
+#include "checker/checker.h"
 #include "checker/terms.h"
 
 namespace blocos {
@@ -23,8 +24,7 @@ class BlockProof {
  public:
   // Runs line `number` of the block, as read and as optimized. Gives why it
   // is not proved, if it is not.
-  std::optional<std::string> line(std::string_view input, std::string_view output,
-                                  std::uint32_t number);
+  std::optional<Reason> line(std::string_view input, std::string_view output, std::uint32_t number);
   void start_block();
 
  private:
@@ -42,10 +42,11 @@ class BlockProof {
   Terms::Term value_of(const ValueExpression& value);
   void apply(const CheckedLine& line, std::uint32_t number);
   void bind(std::string_view name, Terms::Term term, std::uint32_t line, bool certain);
-  // Why a rewritten line that is not two assignments of values fails.
-  std::string not_a_value(const CheckedLine& input) const;
-  std::string different_values(const CheckedLine& input, const CheckedLine& output, Terms::Term in,
-                               Terms::Term out);
+  // Why the two values of a rewritten line differ.
+  Reason different_values(const CheckedLine& input, const CheckedLine& output, Terms::Term in,
+                          Terms::Term out);
+  // What changed, since line `since`, of what the line as read reads.
+  void find_change(const CheckedLine& input, std::uint32_t since, Reason& why);
 
   LineReader input_reader_;
   LineReader output_reader_;

@@ -36,7 +36,7 @@ Verification verify(const Program& input, const std::vector<Block>& blocks,
     for (std::uint32_t line = block.first_line; line <= last_rewrite; ++line) {
       std::string_view before = input.line(line);
       std::string_view output = after[line - block.first_line];
-      if (std::optional<std::string> why = proof.line(before, output, line)) {
+      if (std::optional<Reason> why = proof.line(before, output, line)) {
         verification.unproved.push_back(Unproved{block.number, line, without_line_feed(before),
                                                  without_line_feed(output), std::move(*why)});
         break;

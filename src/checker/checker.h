@@ -12,9 +12,40 @@
 #include <vector>
 
 #include "analysis/analysis.h"
+#include "checker/checked_line.h"
 #include "text/program.h"
 
 namespace blocos {
+
+// Why a line is not proved, as data: the driver puts it into words.
+enum class Refusal : std::uint8_t {
+  kChangedLine,     // a line other than an assignment of values was changed
+  kOtherTarget,     // the optimized line assigns another variable
+  kTooLarge,        // the two values are too large to compare
+  kHolderChanged,   // the reused `holder` may have been changed by `change_line`
+  kOperandChanged,  // `changed`, which the line reads, was assigned at `change_line`
+  kMemoryChanged,   // `changed` (such as a[i]) may have been changed by `change_line`
+  kOtherValue,      // the line gives `target` another value
+};
+
+struct Reason {
+  Refusal refusal = Refusal::kOtherValue;
+  LineEffect effect = LineEffect::kValue;  // kChangedLine: what the line as read does
+  std::string target;                      // the variable the line as read assigns, if any
+  std::string output_target;               // kOtherTarget: the one the optimized line assigns
+  // When the optimized line copies a variable: that variable, and the line
+  // since which it has held its value (0: the block's start).
+  std::string holder;
+  std::uint32_t since = 0;
+  // kHolderChanged, kOperandChanged, kMemoryChanged: what changed, where,
+  // and whether that line surely assigned it or only may have.
+  std::string changed;
+  std::uint32_t change_line = 0;
+  bool certain = false;
+  // kOtherValue: both values, as expressions over the block's start.
+  std::string input_value;
+  std::string output_value;
+};
 
 // The first line of a block that could not be proved.
 struct Unproved {
@@ -22,7 +53,7 @@ struct Unproved {
   std::uint32_t line;
   std::string_view input;   // the line as read, without its line feed
   std::string_view output;  // the line as optimized, without its line feed
-  std::string why;          // in Portuguese, for the student
+  Reason why;
 };
 
 struct Verification {

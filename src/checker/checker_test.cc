@@ -24,6 +24,23 @@ Verification verify_block(const Lines& input, const Lines& optimized) {
   return verify(program, blocks, [&](std::size_t line) { return out.line(line); });
 }
 
+// A reason in one line: the refusal, then each field that is set.
+std::string described(const Reason& r) {
+  const char* refusals[] = {"changed-line",    "other-target",   "too-large",  "holder-changed",
+                            "operand-changed", "memory-changed", "other-value"};
+  std::string out = refusals[static_cast<int>(r.refusal)];
+  if (r.refusal == Refusal::kChangedLine)
+    out += " effect " + std::to_string(static_cast<int>(r.effect));
+  if (!r.output_target.empty()) out += " " + r.target + "->" + r.output_target;
+  if (!r.holder.empty()) out += " holder " + r.holder + "@" + std::to_string(r.since);
+  if (!r.changed.empty()) {
+    out += std::string(r.certain ? " changed " : " may change ") + r.changed + "@" +
+           std::to_string(r.change_line);
+  }
+  if (!r.input_value.empty()) out += " out " + r.output_value + " in " + r.input_value;
+  return out;
+}
+
 struct ProofCase {
   const char* name;
   Lines input;
@@ -56,7 +73,7 @@ TEST(Checker, ProvesGoodRewrites) {
   };
   for (const ProofCase& c : cases) {
     Verification v = verify_block(c.input, c.optimized);
-    EXPECT_TRUE(v.unproved.empty()) << c.name << ": " << v.unproved[0].why;
+    EXPECT_TRUE(v.unproved.empty()) << c.name << ": " << described(v.unproved[0].why);
     EXPECT_EQ(v.blocks, 1u) << c.name;
   }
 }
@@ -66,7 +83,7 @@ struct RefusalCase {
   Lines input;
   Lines optimized;
   std::uint32_t line;
-  const char* why;  // a part of the reason
+  const char* why;  // the reason, described
 };
 
 TEST(Checker, RefusesWrongRewrites) {
@@ -75,65 +92,62 @@ TEST(Checker, RefusesWrongRewrites) {
        {"x=a+b", "a=1", "y=a+b"},
        {"x=a+b", "a=1", "y= x"},
        3,
-       "reusa `x` da linha 1, mas a linha 2 muda `a`"},
+       "operand-changed holder x@1 changed a@2 out a + b in 1 + b"},
       {"a holder reassigned",
        {"x=a+b", "x=c", "y=a+b"},
        {"x=a+b", "x=c", "y= x"},
        3,
-       "a saida da a `y` o valor `c`, a entrada `a + b`"},
+       "other-value holder x@2 out c in a + b"},
       {"a swapped -",
        {"x=a-b", "y=b-a"},
        {"x=a-b", "y= x"},
        2,
-       "a saida da a `y` o valor `a - b`, a entrada `b - a`"},
-      {"a swapped /", {"x=a/b", "y=b/a"}, {"x=a/b", "y= x"}, 2, "`a / b`, a entrada `b / a`"},
+       "other-value holder x@1 out a - b in b - a"},
+      {"a swapped /",
+       {"x=a/b", "y=b/a"},
+       {"x=a/b", "y= x"},
+       2,
+       "other-value holder x@1 out a / b in b / a"},
+      {"a swapped - written out", {"y=a-b"}, {"y=b-a"}, 1, "other-value out b - a in a - b"},
       {"a value taken across a call",
        {"x=a+b", "f(a)", "y=a+b"},
        {"x=a+b", "f(a)", "y= x"},
        3,
-       "reusa `x`, mas a linha 2 pode mudar `x`"},
+       "holder-changed holder x@2 may change x@2 out x@2 in a@2 + b@2"},
       {"a value taken across readln",
        {"x=a+b", "readln(b)", "y=a+b"},
        {"x=a+b", "readln(b)", "y= x"},
        3,
-       "mas a linha 2 pode mudar `b`"},
+       "operand-changed holder x@1 may change b@2 out a + b in a + b@2"},
       {"a read of memory across a store",
        {"x = a[i]+1", "b = 2", "a[j] = 0", "y = a[i]+1"},
        {"x = a[i]+1", "b = 2", "a[j] = 0", "y= x"},
        4,
-       "reusa `x` da linha 1, mas a linha 3 pode mudar `a[i]`"},
+       "memory-changed holder x@1 may change a[i]@3 out a[i]+1 in a[i]+1@3"},
       {"a call's result reused",
        {"x=f(c)", "y=f(c)"},
        {"x=f(c)", "y= x"},
        2,
-       "a linha lida faz uma chamada que pode mudar qualquer variavel"},
-      {"an opaque line changed",
-       {"writeln(x)"},
-       {"writeln(y)"},
-       1,
-       "a linha lida nao e uma atribuicao"},
+       "changed-line effect 5"},
+      {"an opaque line changed", {"writeln(x)"}, {"writeln(y)"}, 1, "changed-line effect 2"},
+      {"a value line made opaque", {"y=a+b"}, {"y=f(a)"}, 1, "changed-line effect 0"},
       {"a unary minus taken for a - a",
        {"x=a-a", "y=-a"},
        {"x=a-a", "y= x"},
        2,
-       "o valor `a - a`, a entrada `-a`"},
+       "other-value holder x@1 out a - a in -a"},
       {"level 1's reading of a label with a blank before its colon",
        {"L1 : x=a+b", "L1 : x=a+b"},
        {"L1 : x=a+b", "L1 : x= L1"},
        2,
-       "reusa `L1`"},
-      {"another variable assigned",
-       {"x=a+b", "y=a+b"},
-       {"x=a+b", "z= x"},
-       2,
-       "a saida muda `z`, a entrada muda `y`"},
+       "other-value holder L1@0 out L1 in a + b"},
+      {"another variable assigned", {"x=a+b", "y=a+b"}, {"x=a+b", "z= x"}, 2, "other-target y->z"},
   };
   for (const RefusalCase& c : cases) {
     Verification v = verify_block(c.input, c.optimized);
     ASSERT_EQ(v.unproved.size(), 1u) << c.name;
     EXPECT_EQ(v.unproved[0].line, c.line) << c.name;
-    EXPECT_NE(v.unproved[0].why.find(c.why), std::string::npos)
-        << c.name << ": " << v.unproved[0].why;
+    EXPECT_EQ(described(v.unproved[0].why), c.why) << c.name;
   }
 }
 
@@ -153,8 +167,7 @@ TEST(Checker, ProvesEachBlockFromItsOwnStart) {
   EXPECT_EQ(v.unproved[0].line, 4u);
   EXPECT_EQ(v.unproved[0].input, "y=a+b");
   EXPECT_EQ(v.unproved[0].output, "y= x");
-  EXPECT_NE(v.unproved[0].why.find("reusa `x` do inicio do bloco"), std::string::npos)
-      << v.unproved[0].why;
+  EXPECT_EQ(described(v.unproved[0].why), "other-value holder x@0 out x in a + b");
   EXPECT_EQ(v.unproved[1].block, 4u);
   EXPECT_EQ(v.unproved[1].line, 8u);
 }

@@ -113,12 +113,12 @@ void Terms::show(Term term, int depth, std::string& out) const {
     case kLiteral:
       out += texts_[node.a];
       break;
-    case kChanged:
+    case kChanged:  // x@5: what line 5 left in x
       out += texts_[node.a];
-      out += "(linha " + std::to_string(node.b) + ")";
+      out += "@" + std::to_string(node.b);
       break;
     case kMemory:
-      out += node.b == 0 ? "memoria" : "memoria(linha " + std::to_string(node.b) + ")";
+      out += "@" + std::to_string(node.b);
       break;
     case kNegation:
       out += '-';
@@ -130,8 +130,8 @@ void Terms::show(Term term, int depth, std::string& out) const {
       operand(node.b);
       break;
     case kRead:
-      out += texts_[node.a];
-      if (nodes_[node.b].b != 0) out += "[memoria(linha " + std::to_string(nodes_[node.b].b) + ")]";
+      out += texts_[node.a];  // a[i]+1@5: read from what line 5 left in memory
+      if (nodes_[node.b].b != 0) out += "@" + std::to_string(nodes_[node.b].b);
       break;
     case kArgument:
       show(node.a, depth, out);

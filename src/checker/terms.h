@@ -44,7 +44,9 @@ class Terms {
   // visit more than a fixed number of pairs of terms.
   std::optional<bool> equal(Term first, Term second);
 
-  // The term as an expression, cut short past a few levels.
+  // The term as an expression, cut short past a few levels. What an opaque
+  // line left is marked with the line: x@5, and a[i]+1@5 for a read of the
+  // memory line 5 left.
   std::string show(Term term) const;
 
   void clear();
