@@ -72,12 +72,14 @@ void report(const std::string& name, bool written, const std::string& reason,
   if (!written) err << kWriteMessage << name << ": " << reason << "\n";
 }
 
-// Reports an input that could not be read, with the system's reason.
+// Reports an input that could not be read: the system's reason on standard
+// error, then the message on standard output, whose missing line end would
+// otherwise run the reason into it on a terminal.
 int unreadable(const std::string& path, const std::string& reason, std::ostream& out,
                std::ostream& err) {
-  out << kOpenMessage;  // as it stands, no line end: callers compare this text
-  out.flush();
   err << "blocos: " << path << ": " << reason << "\n";
+  err.flush();
+  out << kOpenMessage;  // as it stands, no line end: callers compare this text
   return kFailure;
 }
 
