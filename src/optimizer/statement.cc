@@ -111,7 +111,8 @@ bool read_plain(std::string_view line, Statement& s) {
 }
 
 // The target of an assignment that is not plain: a name (kTarget), or an
-// element or a pointer's target (kNothing), such as a[i], p^ or p^.next.
+// element or a pointer's target (kNothing), such as a[i], p^ or p^.next; an
+// index holds no "[" of its own (a[b[i]] is not understood).
 // The right side must be one statement, not empty, with no other "=".
 StatementKind other_assignment(std::string_view line, std::string_view& target) {
   Cursor c{line, after_labels(line)};
@@ -124,7 +125,7 @@ StatementKind other_assignment(std::string_view line, std::string_view& target) 
     if (c.take('^')) {
       store = true;
     } else if (c.take('[')) {
-      while (!c.done() && c.peek() != ']' && c.peek() != '=') ++c.at;
+      while (!c.done() && c.peek() != ']' && c.peek() != '=' && c.peek() != '[') ++c.at;
       if (!c.take(']')) return StatementKind::kMentioned;
       store = true;
     } else if (store && c.take('.')) {
