@@ -3,8 +3,8 @@
 // for each line that computes one, and a copy shares its source's term, so
 // most comparisons end at once on the same number; otherwise two terms are
 // compared by their structure, + and * commutative and every other operator
-// uninterpreted: a - b is never b - a. Nothing is hashed but texts, so the
-// work per line stays the same however long the block.
+// uninterpreted: a - b is never b - a. No table keyed by terms outlives a
+// comparison, so the work per line stays the same however long the block.
 #pragma once
 
 #include <cstddef>
