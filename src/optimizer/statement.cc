@@ -176,7 +176,9 @@ Statement read_statement(std::string_view line) {
     s.kind = StatementKind::kJump;
     return s;
   }
-  Calls calls = calls_of(line);
+  // A label is not run: "writeln(x,: y, z" is the label "writeln(x," and
+  // a statement that may change y and z.
+  Calls calls = calls_of(line.substr(after_labels(line)));
   if (calls == Calls::kOther) {
     s.kind = StatementKind::kEverything;
     return s;

@@ -110,6 +110,8 @@ TEST(ValueNumbering, OpaqueLinesChangeWhatTheyMayChange) {
       {"an unknown statement changes what it mentions",
        {"x=i+1\n", "i += 1\n", "y=i+1\n", "z=x+0\n", "w=x+0\n"},
        {"x=i+1\n", "i += 1\n", "y=i+1\n", "z=x+0\n", "w= z\n"}},
+      {"a call in a label is not run", {"x=y+1\n", "writeln(x,: y\n", "z=y+1\n"},
+       {"x=y+1\n", "writeln(x,: y\n", "z=y+1\n"}},
       {"a jump is never rewritten", {"x=a+b\n", "y=a+b goto L1\n"}, {"x=a+b\n", "y=a+b goto L1\n"}},
   });
 }
