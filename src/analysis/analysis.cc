@@ -7,6 +7,7 @@
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
+#include "optimizer/value_numbering.h"
 #include "text/token_scan.h"
 
 namespace blocos {
@@ -44,12 +45,13 @@ std::uint32_t block_of(const std::vector<Block>& blocks, std::size_t line) {
 }  // namespace
 
 // Fills an analysis step by step; the one place that sees its storage.
-class AnalysisBuilder : public PassLog {
+class AnalysisBuilder : public PassLog, public ValueLog {
  public:
   AnalysisBuilder(const Program& program, const AnalysisOptions& options)
       : program_(program), options_(options) {
     analysis_.program_ = &program;
     analysis_.line_count = program.line_count();
+    analysis_.level = options.level;
   }
 
   Analysis build() {
@@ -69,6 +71,11 @@ class AnalysisBuilder : public PassLog {
     analysis_.rewrites.push_back(Rewrite{static_cast<std::uint32_t>(position),
                                          without_line_feed(before), without_line_feed(after),
                                          holder, static_cast<std::uint32_t>(reused)});
+  }
+  void reused(std::size_t position, std::string_view before, std::string_view after,
+              std::string_view holder, std::size_t computed, std::size_t since) override {
+    rewrote(position, before, after, holder, computed);
+    analysis_.rewrites.back().held_since = static_cast<std::uint32_t>(since);
   }
   void ended(std::size_t position, std::size_t recorded, std::string_view variable,
              bool holder) override {
@@ -111,12 +118,18 @@ class AnalysisBuilder : public PassLog {
 
   // The pass over each block; the rewritten texts stay in the analysis.
   void optimize_texts() {
-    BlockPass pass(analysis_.texts_, options_.reasons ? this : nullptr);
-    optimize(program_, analysis_.leaders, pass, [&](std::size_t line, std::string_view text) {
+    auto keep = [&](std::size_t line, std::string_view text) {
       if (text.data() == program_.line(line).data()) return;
       analysis_.rewritten_.push_back(
           Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
-    });
+    };
+    if (options_.level == Level::kValues) {
+      ValueNumberingPass pass(analysis_.texts_, options_.reasons ? this : nullptr);
+      optimize(program_, analysis_.leaders, pass, keep);
+    } else {
+      BlockPass pass(analysis_.texts_, options_.reasons ? this : nullptr);
+      optimize(program_, analysis_.leaders, pass, keep);
+    }
   }
 
   // Each block falls through to the next unless it ends in an unconditional

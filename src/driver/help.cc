@@ -23,6 +23,14 @@ std::string options_text() {
       "      --json FILE   also write the same analysis to FILE as JSON, in the form\n"
       "                    that doc/analysis.schema.json describes; - is standard\n"
       "                    output\n");
+  text += translate(
+      "      --nivel N     how repeated expressions are found: 1 (the default) by\n"
+      "                    their text, 2 by their value (local value numbering:\n"
+      "                    b+a is a+b, copies are followed)\n");
+  text += translate(
+      "      --verificar   after writing the results, prove block by block that the\n"
+      "                    optimized program computes what PROGRAM computes; print\n"
+      "                    each block that could not be proved, then a summary\n");
   text += translate("  -h, --help        show this help and exit\n");
   text += translate("      --version     show the version and exit\n");
   return text;
@@ -69,6 +77,7 @@ std::string help_text() {
                    "     not be written\n"
                    "  2  a wrong command line\n"
                    "  3  out of memory\n") +
+         translate("  4  --verificar could not prove every block\n") +
          "\n" + environment_text();
 }
 

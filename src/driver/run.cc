@@ -9,6 +9,7 @@
 #include "driver/graph_output.h"
 #include "driver/help.h"
 #include "driver/options.h"
+#include "driver/verification_report.h"
 #include "driver/viewer.h"
 #include "explain/analysis_json.h"
 #include "explain/explanation.h"
@@ -185,6 +186,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   AnalysisOptions wanted;
   wanted.edges = options.graph.has_value();  // the flow graph draws them
   wanted.reasons = options.explanation || options.json;
+  wanted.level = options.level == 2 ? Level::kValues : Level::kText;
   const Analysis analysis = analyse(programa, wanted);
 
   Written written = write_outputs(fs, options, programa, analysis, out, err);
@@ -194,7 +196,9 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   bool to_standard_output =
       std::find(extra.begin(), extra.end(), kStandardOutput) != extra.end();
   if (written.results && !to_standard_output) show(out, err);
-  return written.results && written.drawn && written.explained ? kSuccess : kFailure;
+  if (!(written.results && written.drawn && written.explained)) return kFailure;
+  if (!options.verify) return kSuccess;
+  return print_verification(verify_analysis(programa, analysis), out) ? kSuccess : kUnproved;
 }
 
 }  // namespace blocos

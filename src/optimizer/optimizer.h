@@ -16,11 +16,14 @@ namespace blocos {
 using LineVisitor = std::function<void(std::size_t linha, std::string_view texto)>;
 
 class BlockPass;
+class ValueNumberingPass;
 
 // Cuts the program into blocks at the leaders' line numbers and optimizes
 // each block with `parser` (the per-block pass, not a syntax parser), giving
 // every line to `visit` once its text is final.
 void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
+              const LineVisitor& visit);
+void optimize(const Program& programa, const LeaderList& raiz, ValueNumberingPass& parser,
               const LineVisitor& visit);
 
 }  // namespace blocos
