@@ -28,7 +28,7 @@ struct Cursor {
     while (!done() && is_word(text[at])) ++at;
     return at > begin;
   }
-  // "L1:" and the like, each with its ":" right after the label.
+  // "L1:", "L1 :" and the like.
   void labels() {
     for (;;) {
       Cursor c = *this;
@@ -38,7 +38,9 @@ struct Cursor {
              std::string_view(" \t:=\n").find(c.text[c.at]) == std::string_view::npos) {
         ++c.at;
       }
-      if (c.at == begin || !c.take(':')) return;
+      if (c.at == begin) return;
+      c.blanks();
+      if (!c.take(':')) return;
       Cursor after = c;
       after.blanks();
       if (after.next_is('=')) return;
@@ -63,7 +65,7 @@ bool is_writeln(Cursor c) {
   return c.done();
 }
 
-bool is_plain_assignment(Cursor c, bool line_feed) {
+bool is_plain_assignment(Cursor c) {
   c.blanks();
   if (c.done() || (c.text[c.at] >= '0' && c.text[c.at] <= '9') || !c.word()) return false;
   c.blanks();
@@ -72,7 +74,7 @@ bool is_plain_assignment(Cursor c, bool line_feed) {
   c.blanks();
   if (c.take('-')) {
     c.blanks();
-    return c.word() && c.ends() && line_feed;
+    return c.word() && c.ends();
   }
   if (!c.word()) return false;
   c.blanks();
@@ -87,14 +89,13 @@ bool is_plain_assignment(Cursor c, bool line_feed) {
 
 bool is_safe_line(std::string_view line) {
   if (line.find("goto") != std::string_view::npos) return true;
-  bool line_feed = !line.empty() && line.back() == '\n';
-  if (line_feed) line.remove_suffix(1);
+  if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
   if (line.find('\n') != std::string_view::npos) return false;
   Cursor c{line};
   c.labels();
   Cursor writeln = c;
   writeln.blanks();
-  return is_writeln(writeln) || is_plain_assignment(c, line_feed);
+  return is_writeln(writeln) || is_plain_assignment(c);
 }
 
 }  // namespace blocos_test

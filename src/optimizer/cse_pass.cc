@@ -34,7 +34,7 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     std::optional<LiveExpressions::Found> found = live_.earliest(*key, from);
     if (!found) break;
     rewriter = se{names_.text(found->holder), names_.text(found->key.operando1),
-                  names_.text(found->key.operando2), found->key.operacao};
+                  names_.text(found->key.operando2), found->key.operacao, found->key.unary};
     ++rewrites;
     scratch_.clear();
     append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';');
@@ -75,13 +75,14 @@ std::optional<ExpressionKey> BlockPass::known_key(const se& expression) const {
   std::optional<std::uint32_t> operando1 = names_.find(expression.operando1);
   std::optional<std::uint32_t> operando2 = names_.find(expression.operando2);
   if (!operando1 || !operando2) return std::nullopt;
-  return ExpressionKey{*operando1, *operando2, expression.operacao};
+  return ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary};
 }
 
 BlockPass::Expression BlockPass::expression_of(const se& expression) {
   return Expression{expression,
                     ExpressionKey{names_.id(expression.operando1),
-                                  names_.id(expression.operando2), expression.operacao}};
+                                  names_.id(expression.operando2), expression.operacao,
+                                  expression.unary}};
 }
 
 void BlockPass::end_records(std::optional<std::string_view> target, std::size_t before) {

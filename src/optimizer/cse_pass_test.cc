@@ -51,6 +51,10 @@ TEST(CommonSubexpressions, RewritesRepeatsUntilAnOperandOrTheHolderChanges) {
       {"times", {"z=a*b\n", "w=a*b\n"}, {"z=a*b\n", "w= z\n"}},
       {"divided by", {"z=a/b\n", "w=a/b\n"}, {"z=a/b\n", "w= z\n"}},
       {"a unary minus", {"z=-a\n", "w=-a\n"}, {"z=-a\n", "w= z\n"}},
+      // -a is not a-a, though its one operand reads as both of a-a's
+      // where no line feed or a blank follows it.
+      {"a negation is no subtraction", {"x=a-a\n", "y=-a \n", "z=-a"},
+       {"x=a-a\n", "y=-a \n", "z= y\n"}},
       {"a copy of an operand ends it", {"x=a+b\n", "a=c\n", "y=a+b\n"},
        {"x=a+b\n", "a=c\n", "y=a+b\n"}},
       {"the operands in the other order do not match", {"x=a+b\n", "y=b+a\n"},

@@ -10,7 +10,7 @@ std::optional<se> recorded_expression(const Fields& fields) {
       *fields.target == operand_name(*fields.second)) {
     return std::nullopt;
   }
-  return se{*fields.target, *fields.first, *fields.second, *fields.op};
+  return se{*fields.target, *fields.first, *fields.second, *fields.op, fields.unary};
 }
 
 }  // namespace blocos

@@ -16,6 +16,7 @@ struct se {
   std::string_view operando1;
   std::string_view operando2;
   char operacao;               // the operator, one of vet
+  bool unary = false;          // y=-a: see Fields::unary
 };
 
 // The expression a line records, if any: an assignment that is not a jump,

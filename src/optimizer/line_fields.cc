@@ -68,12 +68,13 @@ std::optional<std::pair<std::size_t, std::size_t>> between(std::string_view line
 }
 
 std::optional<std::string_view> first_in(std::string_view line, char op,
-                                         std::size_t first_equals) {
+                                         std::size_t first_equals, bool* unary) {
   std::size_t begin = 0;
   while (begin < line.size() && line[begin] == '=') ++begin;
   std::size_t equals = begin == 0 ? first_equals : begin;
   while (equals < line.size() && line[equals] != '=') ++equals;
   if (begin == line.size() || equals == line.size()) return std::nullopt;
+  *unary = equals + 1 < line.size() && line[equals + 1] == op;
   auto right = between(line, equals + 1, op);
   if (!right) return std::nullopt;
   return word_in(line, right->first, right->second);
@@ -120,7 +121,9 @@ Fields fields_of(std::string_view line) {
   for (std::size_t k = 0; k < vet.size(); ++k) {
     if (first_at[k] == kNone) continue;
     fields.op = vet[k];
-    fields.first = first_in(line, vet[k], first_equals);
+    bool unary = false;
+    fields.first = first_in(line, vet[k], first_equals, &unary);
+    fields.unary = fields.first && unary;
     fields.second = second_in(line, vet[k], first_at[k]);
     break;
   }

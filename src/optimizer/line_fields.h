@@ -41,6 +41,10 @@ struct Fields {
   std::optional<std::string_view> target;
   std::optional<std::string_view> first;   // for `op`
   std::optional<std::string_view> second;  // for `op`
+  // The first operand follows `op` standing right after the "=": the line
+  // negates (y=-a), it does not subtract, and it never computes what a
+  // line of two operands computes (x=a-a).
+  bool unary = false;
 };
 // The fields of `line`, found in one pass over it.
 Fields fields_of(std::string_view line);

@@ -27,6 +27,7 @@ void expect_same_fields(std::string_view line) {
   EXPECT_EQ(fast.target, rules.target) << line;
   EXPECT_EQ(fast.first, rules.first) << line;
   EXPECT_EQ(fast.second, rules.second) << line;
+  EXPECT_EQ(fast.unary, rules.unary) << line;
 }
 
 struct FieldsCase {
@@ -74,6 +75,17 @@ TEST(LineFields, CutsTargetOperatorAndOperands) {
     if (!c.op) continue;
     EXPECT_EQ(field(fields.first), c.first) << c.line;
     EXPECT_EQ(field(fields.second), c.second) << c.line;
+  }
+}
+
+TEST(LineFields, AnOperatorRightAfterTheEqualsSignNegates) {
+  const std::pair<const char*, bool> cases[] = {
+      {"z=-a\n", true}, {"z=-a", true}, {"z=--a ;\n", true}, {"z = -a\n", false},
+      {"z=a-a\n", false}, {"=z=-a\n", true}, {"L1: z=*a\n", true}, {"z=a+-b\n", false},
+  };
+  for (auto [line, negates] : cases) {
+    EXPECT_EQ(fields_of(line).unary, negates) << line;
+    expect_same_fields(line);
   }
 }
 

@@ -39,17 +39,19 @@ struct ExpressionKey {
   std::uint32_t operando1 = 0;
   std::uint32_t operando2 = 0;
   char operacao = 0;
+  bool unary = false;
   bool operator==(const ExpressionKey& other) const {
     return operando1 == other.operando1 && operando2 == other.operando2 &&
-           operacao == other.operacao;
+           operacao == other.operacao && unary == other.unary;
   }
 };
 
 struct ExpressionKeyHash {
   std::uint64_t seed = hash_seed();
   std::size_t operator()(const ExpressionKey& key) const {
-    const std::uint32_t words[3] = {key.operando1, key.operando2,
-                                    static_cast<unsigned char>(key.operacao)};
+    const std::uint32_t words[3] = {
+        key.operando1, key.operando2,
+        static_cast<unsigned char>(key.operacao) | (key.unary ? 0x100u : 0u)};
     return XXH3_64bits_withSeed(words, sizeof words, seed);
   }
 };

@@ -14,7 +14,8 @@ bool computes(std::string_view line, const se& expression) {
   std::optional<char> op = line_operator(line);
   if (op != expression.operacao || !target_of(line)) return false;
   return first_operand(line, *op) == expression.operando1 &&
-         second_operand(line, *op) == expression.operando2;
+         second_operand(line, *op) == expression.operando2 &&
+         negates(line, *op) == expression.unary;
 }
 
 bool ends_expression(std::string_view target, const se& expression) {

@@ -64,6 +64,11 @@ std::optional<std::string_view> second_operand(std::string_view line, char op) {
   return text->in(line);
 }
 
+bool negates(std::string_view line, char op) {
+  std::optional<Token> before_equals = token_scan(line, 0, kEquals);
+  return before_equals && before_equals->next < line.size() && line[before_equals->next] == op;
+}
+
 Fields fields_by_rules(std::string_view line) {
   Fields fields;
   fields.assignment = is_assignment(line);
@@ -74,6 +79,7 @@ Fields fields_by_rules(std::string_view line) {
   if (fields.op) {
     fields.first = first_operand(line, *fields.op);
     fields.second = second_operand(line, *fields.op);
+    fields.unary = fields.first && negates(line, *fields.op);
   }
   return fields;
 }

@@ -23,6 +23,10 @@ std::optional<std::string_view> first_operand(std::string_view line, char op);
 // `operando2`: the first word after the line's first `op`, less its line feed.
 std::optional<std::string_view> second_operand(std::string_view line, char op);
 
+// Whether the "=" that ends the target is followed at once by `op`, which
+// the scan for the first operand then skips: y=-a negates.
+bool negates(std::string_view line, char op);
+
 // Every field of a line, as the rules above give them one by one.
 Fields fields_by_rules(std::string_view line);
 

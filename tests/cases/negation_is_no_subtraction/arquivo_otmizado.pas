@@ -1,0 +1,4 @@
+x=a-a
+y=-a 
+writeln(x, y)
+z= y
