@@ -73,6 +73,7 @@ std::size_t columns(std::string_view text) {
 std::string expression_of(std::string_view line) {
   Fields fields = fields_of(line);
   if (!fields.op || !fields.first || !fields.second) return "";
+  if (fields.unary) return *fields.op + std::string(operand_name(*fields.first));
   return std::string(operand_name(*fields.first)) + *fields.op +
          std::string(operand_name(*fields.second));
 }
