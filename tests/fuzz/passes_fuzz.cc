@@ -231,9 +231,10 @@ void check_explanations(const blocos::Program& program, const blocos::Analysis& 
     require(c == '\n' || static_cast<unsigned char>(c) >= 0x20, "a control byte explained");
   }
   blocos::StringSink json;
-  blocos::write_analysis_json(analysis, {"fuzz", 1}, json);
+  blocos::write_analysis_json(analysis, {"fuzz"}, json);
   nlohmann::json document = nlohmann::json::parse(json.bytes(), nullptr, false);
   require(!document.is_discarded(), "JSON that does not parse");
+  require(document["level"] == static_cast<int>(analysis.level), "the wrong level in JSON");
   require(document["rewrites"].size() == analysis.rewrites.size(), "a rewrite lost in JSON");
   for (std::size_t i = 0; i < analysis.rewrites.size(); ++i) {
     const blocos::Rewrite& rewrite = analysis.rewrites[i];
@@ -242,6 +243,9 @@ void check_explanations(const blocos::Program& program, const blocos::Analysis& 
                 bytes_of(entry, "after") == rewrite.after &&
                 bytes_of(entry, "holder") == rewrite.holder,
             "a rewrite's texts changed in JSON");
+    require(entry.value("held_since", 0u) == rewrite.held_since &&
+                (analysis.level == blocos::Level::kValues) == (rewrite.held_since != 0),
+            "a rewrite's holder held its value since the wrong line in JSON");
   }
   require(document["blocks"].size() == analysis.blocks.size(), "a block lost in JSON");
 }
