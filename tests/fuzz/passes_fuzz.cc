@@ -258,7 +258,7 @@ bool only_safe_lines(const blocos::Program& program) {
 }
 
 // Level 2 on the same program: the same line-for-line form and rewrites
-// that chain, every block proved; and level 1's blocks proved too when every
+// that chain, its explanations, every block proved; and level 1's blocks proved too when every
 // line is one the textual method handles safely.
 void check_verification(const blocos::Program& program, const blocos::Analysis& level_one) {
   blocos::AnalysisOptions options;
@@ -270,6 +270,7 @@ void check_verification(const blocos::Program& program, const blocos::Analysis& 
     check_line(program.line(linha), level_two.optimized_line(linha));
   }
   check_rewrites(program, level_two);
+  check_explanations(program, level_two);
   auto proved = [&](const blocos::Analysis& analysis) {
     return blocos::verify_analysis(program, analysis).unproved.empty();
   };
