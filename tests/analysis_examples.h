@@ -15,6 +15,8 @@ inline constexpr const char* kCountingLoop =
     "if i < 10 goto L1\nt5=i*4\nwriteln(s, t5)\n";
 blocos::Analysis counting_loop_analysis();
 inline constexpr const char* kCountingLoopExplanation =
+    "Level 1: repeated expressions found by their text\n"
+    "\n"
     "Block 1: lines 1-2\n"
     "  why it starts:\n"
     "    line 1, the first line of the program\n"

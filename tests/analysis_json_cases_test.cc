@@ -86,7 +86,7 @@ class JsonCase : public testing::TestWithParam<std::string> {
 
 TEST_P(JsonCase, TheBlocksAreTheListingsBlocks) {
   EXPECT_EQ(analysis_["format"], "blocos-analysis");
-  EXPECT_EQ(analysis_["version"], 1);
+  EXPECT_EQ(analysis_["version"], 2);
   EXPECT_EQ(analysis_["level"], 1);
   EXPECT_EQ(analysis_["program"], input_);
   EXPECT_EQ(analysis_["lines"], program_.line_count());
@@ -115,6 +115,7 @@ TEST_P(JsonCase, TheRewritesAreTheLinesThatChanged) {
     EXPECT_EQ(rewrite["before"], previous->second) << "line " << line;
     previous->second = rewrite["after"];
     int reused = rewrite["reuses_line"];
+    EXPECT_FALSE(rewrite.contains("held_since")) << "line " << line;
     EXPECT_LT(reused, line);
     EXPECT_EQ(block_of(reused), block_of(line)) << "line " << line;
     std::optional<std::string_view> target = blocos::fields_of(optimized[reused - 1]).target;
@@ -131,6 +132,27 @@ TEST_P(JsonCase, TheRewritesAreTheLinesThatChanged) {
     EXPECT_LT(end["recorded_line"], end["line"]);
     EXPECT_EQ(block_of(end["recorded_line"]), block_of(end["line"]));
   }
+}
+
+// Level 2 says so, and each rewrite tells since when its holder has held
+// the value: line 4's holder y got it by a copy at line 2, after line 1
+// computed it; line 6's holder computed it itself.
+TEST(JsonLevels, LevelTwoTellsSinceWhenTheHolderHeldTheValue) {
+  ScratchFolder work;
+  write_file(work / "program.txt",
+             "x = a + b\ny = x\nx = 5\nz = b + a\np := c * d;\nq := d * c;\n");
+  Outcome outcome = run_tool(
+      {{"--nivel", "2", "--json", "analysis.json", "program.txt"}, work.path(), {}, {}, {}});
+  ASSERT_EQ(outcome.status, 0) << outcome.err;
+  json analysis = json::parse(read_file(work / "analysis.json"));
+  EXPECT_EQ(analysis["version"], 2);
+  EXPECT_EQ(analysis["level"], 2);
+  EXPECT_EQ(analysis["rewrites"], json::parse(R"([
+    {"line": 4, "before": "z = b + a", "after": "z =  y", "holder": "y", "reuses_line": 1,
+     "held_since": 2},
+    {"line": 6, "before": "q := d * c;", "after": "q :=  p;", "holder": "p", "reuses_line": 5,
+     "held_since": 5}])"));
+  EXPECT_EQ(analysis["ends"], json::array());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, JsonCase, testing::ValuesIn(case_names()),

@@ -1,7 +1,7 @@
-// The explanation (--explicar) of three small programs, exactly, in English
-// and in Portuguese: every kind of reason a block starts, a rewrite, the end
-// of an expression by an operand and by its holder, an empty first block,
-// and each kind of way out of a block.
+// The explanation (--explicar) of small programs, exactly, in English and
+// in Portuguese: every kind of reason a block starts, a rewrite, the end of
+// an expression by an operand and by its holder, an empty first block, each
+// kind of way out of a block, and the reasons of level 2 in values.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -18,6 +18,7 @@ struct Explained {
   const char* program;
   const char* english;
   const char* portuguese;
+  bool by_value = false;  // --nivel 2
 };
 
 void PrintTo(const Explained& explained, std::ostream* out) { *out << explained.name; }
@@ -28,6 +29,8 @@ const Explained kLoop = {
     "loop",
     kCountingLoop,
     kCountingLoopExplanation,
+    "N\xC3\xADvel 1: express\xC3\xB5" "es repetidas, encontradas pelo texto\n"
+    "\n"
     "Bloco 1: linhas 1-2\n"
     "  por que come\xC3\xA7" "a:\n"
     "    linha 1, a primeira linha do programa\n"
@@ -58,6 +61,8 @@ const Explained kLoop = {
 const Explained kMention = {
     "mention",
     "a=1\nwriteln(L1)\ngoto L1\nb=2\nL1: c=3\n",
+    "Level 1: repeated expressions found by their text\n"
+    "\n"
     "Block 1: line 1\n"
     "  why it starts:\n"
     "    line 1, the first line of the program\n"
@@ -81,6 +86,8 @@ const Explained kMention = {
     "    carries the label L1 jumped to from line 3\n"
     "  where it goes:\n"
     "    nowhere: the program ends here\n",
+    "N\xC3\xADvel 1: express\xC3\xB5" "es repetidas, encontradas pelo texto\n"
+    "\n"
     "Bloco 1: linha 1\n"
     "  por que come\xC3\xA7" "a:\n"
     "    linha 1, a primeira linha do programa\n"
@@ -110,6 +117,8 @@ const Explained kMention = {
 const Explained kHolder = {
     "holder",
     "L1: t=x*y\nu=x*y\nt=0\nv=x*y\nif v < 9 goto L1\n",
+    "Level 1: repeated expressions found by their text\n"
+    "\n"
     "Block 1: no lines\n"
     "  where it goes:\n"
     "    falls through to block 2\n"
@@ -124,6 +133,8 @@ const Explained kHolder = {
     "    line 3  assigns `t`, which held `x*y` from line 1: it is no longer available\n"
     "  where it goes:\n"
     "    jumps to block 2 (`goto L1` at line 5)\n",
+    "N\xC3\xADvel 1: express\xC3\xB5" "es repetidas, encontradas pelo texto\n"
+    "\n"
     "Bloco 1: nenhuma linha\n"
     "  para onde vai:\n"
     "    segue para o bloco 2\n"
@@ -140,12 +151,64 @@ const Explained kHolder = {
     "  para onde vai:\n"
     "    desvia para o bloco 2 (`goto L1` da linha 5)\n"};
 
+// Level 2 gives its reasons in values: a commutative match, a copy
+// followed, a holder that got the value by a copy and kept it past the
+// reassignment of the variable that computed it, Pascal's ":=" and ";",
+// and a unary minus.
+const Explained kValues = {
+    "values",
+    "x = a + b\ny = x\nm = x + c\nx = 5\nz = b + a\nk = y + c\nw = a + b\n"
+    "p := c * d;\nq := d * c;\nr := c * d;\ns = - a\nt = -a\n",
+    "Level 2: repeated values found by value numbering\n"
+    "\n"
+    "Block 1: lines 1-12\n"
+    "  why it starts:\n"
+    "    line 1, the first line of the program\n"
+    "  what changes:\n"
+    "    line 5   `z = b + a` becomes `z =  y`:\n"
+    "             `b+a` is `a+b` from line 1, held by `y` since line 2\n"
+    "    line 6   `k = y + c` becomes `k =  m`:\n"
+    "             `y+c` is `x+c`, held by `m` since line 3\n"
+    "    line 7   `w = a + b` becomes `w =  y`:\n"
+    "             `a+b` from line 1 is held by `y` since line 2\n"
+    "    line 9   `q := d * c;` becomes `q :=  p;`:\n"
+    "             `d*c` is `c*d`, held by `p` since line 8\n"
+    "    line 10  `r := c * d;` becomes `r :=  p;`:\n"
+    "             `c*d` is held by `p` since line 8\n"
+    "    line 12  `t = -a` becomes `t =  s`:\n"
+    "             `-a` is held by `s` since line 11\n"
+    "  where it goes:\n"
+    "    nowhere: the program ends here\n",
+    "N\xC3\xADvel 2: valores repetidos, encontrados pela numera\xC3\xA7\xC3\xA3o de valores\n"
+    "\n"
+    "Bloco 1: linhas 1-12\n"
+    "  por que come\xC3\xA7" "a:\n"
+    "    linha 1, a primeira linha do programa\n"
+    "  o que muda:\n"
+    "    linha 5   `z = b + a` passa a ser `z =  y`:\n"
+    "              `b+a` \xC3\xA9 `a+b` da linha 1, que est\xC3\xA1 em `y` desde a linha 2\n"
+    "    linha 6   `k = y + c` passa a ser `k =  m`:\n"
+    "              `y+c` \xC3\xA9 `x+c`, que est\xC3\xA1 em `m` desde a linha 3\n"
+    "    linha 7   `w = a + b` passa a ser `w =  y`:\n"
+    "              `a+b` da linha 1 est\xC3\xA1 em `y` desde a linha 2\n"
+    "    linha 9   `q := d * c;` passa a ser `q :=  p;`:\n"
+    "              `d*c` \xC3\xA9 `c*d`, que est\xC3\xA1 em `p` desde a linha 8\n"
+    "    linha 10  `r := c * d;` passa a ser `r :=  p;`:\n"
+    "              `c*d` est\xC3\xA1 em `p` desde a linha 8\n"
+    "    linha 12  `t = -a` passa a ser `t =  s`:\n"
+    "              `-a` est\xC3\xA1 em `s` desde a linha 11\n"
+    "  para onde vai:\n"
+    "    para nenhum lugar: o programa termina aqui\n",
+    true};
+
 class Explanation : public testing::TestWithParam<Explained> {
  protected:
   std::string explained(std::map<std::string, std::string> env) {
     write_file(work_ / "program.txt", GetParam().program);
     env.emplace("BLOCOS_VIEWER", "");
-    Outcome outcome = run_tool({{"--explicar", "-", "program.txt"}, work_.path(), env, {}, {}});
+    std::vector<std::string> args = {"--explicar", "-", "program.txt"};
+    if (GetParam().by_value) args.insert(args.begin(), {"--nivel", "2"});
+    Outcome outcome = run_tool({args, work_.path(), env, {}, {}});
     EXPECT_EQ(outcome.status, 0) << outcome.err;
     EXPECT_EQ(outcome.err, "");
     return outcome.out;
@@ -173,7 +236,7 @@ TEST_P(Explanation, FitsEightyColumns) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, Explanation, testing::Values(kLoop, kMention, kHolder),
+INSTANTIATE_TEST_SUITE_P(Programs, Explanation, testing::Values(kLoop, kMention, kHolder, kValues),
                          [](const testing::TestParamInfo<Explained>& info) {
                            return std::string(info.param.name);
                          });

@@ -1,6 +1,7 @@
 // --nivel and --verificar, seen from outside: level 1 is the default byte
 // for byte, level 2 rewrites by value with the same listing, and the
-// checker's report and exit status.
+// checker's report and exit status. The report is read in Portuguese, as
+// the tool's users read it, and once in English.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,8 +14,9 @@ namespace {
 
 class Levels : public testing::Test {
  protected:
-  Outcome run(std::vector<std::string> args) {
-    return run_tool({std::move(args), work_.path(), {{"BLOCOS_VIEWER", ""}}, {}, {}});
+  Outcome run(std::vector<std::string> args, std::string language = "pt_BR") {
+    return run_tool(
+        {std::move(args), work_.path(), {{"BLOCOS_VIEWER", ""}, {"LANGUAGE", language}}, {}, {}});
   }
   std::string optimized() { return read_file(work_ / "arquivo_otmizado.pas"); }
   std::string listing() { return read_file(work_ / "bloco_basico.txt"); }
@@ -106,8 +108,20 @@ TEST_F(Levels, WhatLevelOneCannotProveEndsWithStatusFour) {
   EXPECT_EQ(level_two.out, "verificado: 2 blocos, 0 reescritas\n");
 }
 
+TEST_F(Levels, TheReportIsEnglishInOtherLanguages) {
+  write_file(work_ / "p.txt", "x=a[i]+1\na[j]=0\ny=a[i]+1\nz=b+c\nw=b+c\n");
+  Outcome outcome = run({"--verificar", "p.txt"}, "fr");
+  EXPECT_EQ(outcome.status, 4);
+  EXPECT_EQ(outcome.out,
+            "block 1, line 3: `y= x` (was `y=a[i]+1`): reuses `x` from line 1, but line 2 may "
+            "change `a[i]`\n"
+            "not proved: 1 block of 1 block, 2 rewrites\n");
+  EXPECT_EQ(run({"--verificar", "--nivel", "2", "p.txt"}, "fr").out,
+            "verified: 1 block, 1 rewrite\n");
+}
+
 TEST_F(Levels, HelpTellsTheLevelsTheCheckerAndItsStatus) {
-  Outcome outcome = run({"--help"});
+  Outcome outcome = run({"--help"}, "en");
   EXPECT_NE(outcome.out.find("--nivel N"), std::string::npos);
   EXPECT_NE(outcome.out.find("--verificar"), std::string::npos);
   EXPECT_NE(outcome.out.find("  4  --verificar could not prove every block\n"), std::string::npos);

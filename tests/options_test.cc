@@ -151,7 +151,8 @@ TEST_F(Options, TheInputIsNeverTheGraph) {
 TEST_F(Options, TheExplanationsGoToTheirFilesOrToStandardOutput) {
   ASSERT_EQ(mkdir((work_ / "out").c_str(), 0755), 0);
   const std::string kClash = "blocos: two outputs would be written to the same file: ";
-  const std::string kExplanation = "Block 1: line 1\n  why it starts:\n";
+  const std::string kExplanation =
+      "Level 1: repeated expressions found by their text\n\nBlock 1: line 1\n";
   const std::string kJson = "{\"format\":\"blocos-analysis\",";
   const std::vector<std::string> kNothing = {"loop.txt", "out"};
   std::vector<std::string> results = {"arquivo_otmizado.pas", "bloco_basico.txt", "loop.txt",

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Checks doc/analysis.schema.json itself, and the analysis the tool writes
-# (--json) for every end-to-end case, every example and a program that is
-# not UTF-8, against it, with the validator of python3-jsonschema. Where
-# that validator is missing the test is skipped (status 77), except in CI.
+# (--json) for every end-to-end case, every example, a program that is not
+# UTF-8 and one at level 2, against it, with the validator of
+# python3-jsonschema. Where that validator is missing the test is skipped
+# (status 77), except in CI.
 # Usage: schema_test.sh TOOL SOURCE_FOLDER
 set -eu
 tool=$1
@@ -24,6 +25,11 @@ for program in "$source"/tests/cases/*/input.txt "$source"/examples/* "$work/lat
   set -- "$@" --instance "$analysis"
 done
 grep -q '"latin1":true' "$analysis"
+# Level 2 adds a field of its own to each rewrite.
+printf 'x = a + b\ny = x\nx = 5\nz = b + a\n' >"$work/values.txt"
+(cd "$work" && BLOCOS_VIEWER= "$tool" --nivel 2 --json values.json values.txt >/dev/null)
+grep -q '"held_since":2' "$work/values.json"
+set -- "$@" --instance "$work/values.json"
 # The CLI of this validator warns that it will make way for another one.
 PYTHONWARNINGS=ignore::DeprecationWarning "$validator" "$@" "$source/doc/analysis.schema.json"
 echo "$(($# / 2)) analyses follow doc/analysis.schema.json"

@@ -65,7 +65,7 @@ bool write_explanations(FileSystem& fs, const Program& programa, const Analysis&
   }
   if (options.json) {
     bool described = write_output(fs, *options.json, out, [&](ByteSink& sink) {
-      write_analysis_json(analysis, {options.programs[0], 1}, sink);
+      write_analysis_json(analysis, {options.programs[0]}, sink);
     }, &reason);
     report(*options.json, described, reason, err);
     written &= described;

@@ -1,68 +1,81 @@
-// The verification's report, in Portuguese like the tool's other messages
-// (every word of it is here; the checker gives its reasons as data):
-//   bloco 2, linha 7: `y= x` (era `y = a[i]+1`): reusa `x` da linha 3, ...
-//   verificado: 6 blocos, 4 reescritas
+// The verification's report, in the user's language like the tool's other
+// messages (every word of it is here; the checker gives its reasons as data):
+//   block 2, line 7: `y= x` (was `y = a[i]+1`): reuses `x` from line 3, ...
+//   verified: 6 blocks, 4 rewrites
 #include "driver/verification_report.h"
 
 #include <string>
+
+#include "language/messages.h"
 
 namespace blocos {
 
 namespace {
 
-std::string counted(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
+std::string number(std::uint64_t value) { return std::to_string(value); }
+
+std::string blocks(std::size_t count) {
+  return fill(translate_plural("{1} block", "{1} blocks", count), {number(count)});
 }
 
-std::string quoted(std::string_view text) { return "`" + std::string(text) + "`"; }
+std::string rewrites(std::size_t count) {
+  return fill(translate_plural("{1} rewrite", "{1} rewrites", count), {number(count)});
+}
 
-// "reusa `x` da linha 3"
+// "reuses `x` from line 3"
 std::string reuse(const Reason& why) {
-  return "reusa " + quoted(why.holder) +
-         (why.since == 0 ? std::string(" do inicio do bloco")
-                         : " da linha " + std::to_string(why.since));
+  if (why.since == 0) {
+    return fill(translate("reuses `{1}` from the start of the block"), {why.holder});
+  }
+  return fill(translate("reuses `{1}` from line {2}"), {why.holder, number(why.since)});
 }
 
 std::string changed_line(const Reason& why) {
-  const std::string rule = ", e so uma atribuicao que apenas le valores pode ser reescrita";
+  const char* what = nullptr;
   switch (why.effect) {
     case LineEffect::kAll:
-      return "a linha lida faz uma chamada que pode mudar qualquer variavel" + rule;
-    case LineEffect::kMentioned:
-      return "a linha lida pode mudar as variaveis que menciona" + rule;
-    case LineEffect::kTarget:
-      return "o valor que a linha lida da a " + quoted(why.target) + " nao e conhecido" + rule;
-    case LineEffect::kMemory:
-      return "a linha lida grava na memoria" + rule;
-    case LineEffect::kNothing:
-      return "a linha lida nao e uma atribuicao" + rule;
-    case LineEffect::kValue:
+      what = translate("the input line makes a call that may change any variable");
       break;
+    case LineEffect::kMentioned:
+      what = translate("the input line may change the variables it mentions");
+      break;
+    case LineEffect::kTarget:
+      what = translate("the value the input line gives `{1}` is not known");
+      break;
+    case LineEffect::kMemory: what = translate("the input line stores into memory"); break;
+    case LineEffect::kNothing: what = translate("the input line is not an assignment"); break;
+    case LineEffect::kValue:
+      return translate("the optimized line is not an assignment that only reads values");
   }
-  return "a linha otimizada nao e uma atribuicao que apenas le valores";
+  return fill(translate("{1}, and only an assignment that only reads values can be rewritten"),
+              {fill(what, {why.target})});
 }
 
 std::string reason(const Reason& why) {
-  std::string at = "a linha " + std::to_string(why.change_line);
+  std::string at = number(why.change_line);
+  const char* may_change = translate("{1}, but line {2} may change `{3}`");
   switch (why.refusal) {
     case Refusal::kChangedLine:
       return changed_line(why);
     case Refusal::kOtherTarget:
-      return "a saida muda " + quoted(why.output_target) + ", a entrada muda " + quoted(why.target);
+      return fill(translate("the output changes `{1}`, the input changes `{2}`"),
+                  {why.output_target, why.target});
     case Refusal::kTooLarge:
-      return "os valores sao grandes demais para comparar";
+      return translate("the values are too large to compare");
     case Refusal::kHolderChanged:
-      return "reusa " + quoted(why.holder) + ", mas " + at + " pode mudar " + quoted(why.changed);
+      return fill(may_change,
+                  {fill(translate("reuses `{1}`"), {why.holder}), at, why.changed});
     case Refusal::kOperandChanged:
-      return reuse(why) + ", mas " + at + (why.certain ? " muda " : " pode mudar ") +
-             quoted(why.changed);
+      return fill(why.certain ? translate("{1}, but line {2} changes `{3}`") : may_change,
+                  {reuse(why), at, why.changed});
     case Refusal::kMemoryChanged:
-      return reuse(why) + ", mas " + at + " pode mudar " + quoted(why.changed);
+      return fill(may_change, {reuse(why), at, why.changed});
     case Refusal::kOtherValue:
       break;
   }
-  return (why.holder.empty() ? "" : reuse(why) + ": ") + "a saida da a " + quoted(why.target) +
-         " o valor " + quoted(why.output_value) + ", a entrada " + quoted(why.input_value);
+  std::string values = fill(translate("the output gives `{1}` the value `{2}`, the input `{3}`"),
+                            {why.target, why.output_value, why.input_value});
+  return why.holder.empty() ? values : reuse(why) + ": " + values;
 }
 
 }  // namespace
@@ -78,18 +91,21 @@ Verification verify_analysis(const Program& program, const Analysis& analysis) {
 }
 
 bool print_verification(const Verification& verification, std::ostream& out) {
+  const char* unproved_line = translate("block {1}, line {2}: `{3}` (was `{4}`): {5}");
   for (const Unproved& u : verification.unproved) {
-    out << "bloco " << u.block << ", linha " << u.line << ": `" << u.output << "` (era `" << u.input
-        << "`): " << reason(u.why) << "\n";
+    out << fill(unproved_line, {number(u.block), number(u.line), u.output, u.input, reason(u.why)})
+        << "\n";
   }
-  std::string counts = counted(verification.blocks, "bloco", "blocos") + ", " +
-                       counted(verification.rewrites, "reescrita", "reescritas");
   if (verification.unproved.empty()) {
-    out << "verificado: " << counts << "\n";
+    out << fill(translate("verified: {1}, {2}"),
+                {blocks(verification.blocks), rewrites(verification.rewrites)})
+        << "\n";
     return true;
   }
-  out << "sem prova: " << counted(verification.unproved.size(), "bloco", "blocos") << " de "
-      << counts << "\n";
+  out << fill(translate("not proved: {1} of {2}, {3}"),
+              {blocks(verification.unproved.size()), blocks(verification.blocks),
+               rewrites(verification.rewrites)})
+      << "\n";
   return false;
 }
 

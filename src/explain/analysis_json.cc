@@ -148,6 +148,11 @@ class Elements {
     set_text(slot["after"], rewrite.after, latin1);
     set_text(slot["holder"], rewrite.holder, latin1);
     slot["reuses_line"] = rewrite.reuses_line;
+    if (rewrite.held_since != 0) {
+      slot["held_since"] = rewrite.held_since;
+    } else if (slot.contains("held_since")) {
+      slot.erase("held_since");
+    }
     set_latin1(slot, latin1);
   }
 
@@ -225,7 +230,7 @@ void write_analysis_json(const Analysis& analysis, const JsonHeader& header, Byt
   OutputBuffer out(sink);
   bool latin1 = !is_utf8(header.program);
   Json head = {{"format", "blocos-analysis"}, {"version", kAnalysisFormatVersion},
-               {"level", header.level}, {"program", ""}};
+               {"level", static_cast<int>(analysis.level)}, {"program", ""}};
   set_text(head["program"], header.program, latin1);
   if (latin1) head["latin1"] = true;
   head["lines"] = analysis.line_count;

@@ -12,12 +12,13 @@
 
 namespace blocos {
 
-// Raised when a field changes meaning.
-inline constexpr int kAnalysisFormatVersion = 1;
+// Raised when a field changes meaning. 2: at level 2 "reuses_line" is the
+// line that first computed the value, whose target need not be the holder;
+// "held_since" tells since when the holder has held it.
+inline constexpr int kAnalysisFormatVersion = 2;
 
 struct JsonHeader {
   std::string_view program;  // the program's path as it was given
-  int level = 1;             // the optimization level the rewrites come from
 };
 
 // Writes the document to `out`. The arrays are written one element at a

@@ -20,7 +20,7 @@ using nlohmann::json;
 
 std::string written(const Analysis& analysis, std::string_view program = "loop.txt") {
   StringSink sink;
-  write_analysis_json(analysis, {program, 1}, sink);
+  write_analysis_json(analysis, {program}, sink);
   return sink.bytes();
 }
 
@@ -28,7 +28,7 @@ TEST(AnalysisJson, HoldsEveryFieldOfTheAnalysis) {
   Analysis analysis = blocos_test::counting_loop_analysis();
   analysis.ends.push_back({11, 3, "t1", EndRole::kHolder});
   EXPECT_EQ(json::parse(written(analysis)), json::parse(R"({
-    "format": "blocos-analysis", "version": 1, "level": 1, "program": "loop.txt", "lines": 11,
+    "format": "blocos-analysis", "version": 2, "level": 1, "program": "loop.txt", "lines": 11,
     "blocks": [
       {"number": 1, "first_line": 1, "last_line": 2, "causes": [],
        "successors": [{"block": 2, "kind": "fallthrough"}]},
@@ -49,7 +49,7 @@ TEST(AnalysisJson, WritesTheHeadThenEachArrayABatchToALine) {
   Analysis analysis;
   analysis.blocks = {{1, 1, 0}};
   EXPECT_EQ(written(analysis),
-            "{\"format\":\"blocos-analysis\",\"version\":1,\"level\":1,\"program\":\"loop.txt\","
+            "{\"format\":\"blocos-analysis\",\"version\":2,\"level\":1,\"program\":\"loop.txt\","
             "\"lines\":0,\n"
             "\"blocks\": [\n"
             "{\"number\":1,\"first_line\":1,\"last_line\":0,\"causes\":[],\"successors\":[]}],\n"

@@ -1,4 +1,7 @@
-// Writing the explanation: one paragraph per block, its items aligned.
+// Writing the explanation: the level that ran, then one paragraph per
+// block, its items aligned.
+//
+// Level 1: repeated expressions found by their text
 //
 // Block 2: lines 3-9
 //   why it starts:
@@ -9,6 +12,12 @@
 //     line 8  assigns `i`: `i*4` from line 3 is no longer available
 //   where it goes:
 //     falls through to block 3
+//
+// At level 2 a rewrite's reason is a value: the expression the line
+// computes is the one an earlier line computed, and the holder has held
+// that value since some line:
+//     line 5  `z = b + a` becomes `z = y`:
+//             `b+a` is `a+b` from line 2, held by `y` since line 3
 #include "explain/explanation.h"
 
 #include <algorithm>
@@ -19,6 +28,7 @@
 #include "explain/utf8.h"
 #include "language/messages.h"
 #include "optimizer/line_fields.h"
+#include "optimizer/statement.h"
 
 namespace blocos {
 
@@ -26,6 +36,8 @@ namespace {
 
 // The messages, looked up once for the whole explanation.
 struct Words {
+  const char* level_text = translate("Level 1: repeated expressions found by their text");
+  const char* level_values = translate("Level 2: repeated values found by value numbering");
   const char* lines = translate("Block {1}: lines {2}-{3}");
   const char* one_line = translate("Block {1}: line {2}");
   const char* no_lines = translate("Block {1}: no lines");
@@ -40,6 +52,11 @@ struct Words {
   const char* becomes = translate("`{1}` becomes `{2}`:");
   const char* reuses = translate("`{1}` is already in `{2}`, computed at line {3}");
   const char* reuses_holder = translate("`{1}` already holds that value, computed at line {2}");
+  const char* value_held = translate("`{1}` is held by `{2}` since line {3}");
+  const char* value_held_from = translate("`{1}` from line {2} is held by `{3}` since line {4}");
+  const char* value_is = translate("`{1}` is `{2}`, held by `{3}` since line {4}");
+  const char* value_is_from =
+      translate("`{1}` is `{2}` from line {3}, held by `{4}` since line {5}");
   const char* ends_operand = translate("assigns `{1}`: `{2}` from line {3} is no longer available");
   const char* ends_holder =
       translate("assigns `{1}`, which held `{2}` from line {3}: it is no longer available");
@@ -78,6 +95,16 @@ std::string expression_of(std::string_view line) {
          std::string(operand_name(*fields.second));
 }
 
+// The expression a plain assignment computes, as level 2 reads it, without
+// blanks: "a+b" for "y := a + b;", "-a" for "y = - a"; empty for a copy or
+// any other line.
+std::string value_expression_of(std::string_view line) {
+  Statement statement = read_statement(line);
+  if (statement.kind != StatementKind::kPlain || statement.op == '=') return "";
+  if (statement.op == '~') return "-" + std::string(statement.first);
+  return std::string(statement.first) + statement.op + std::string(statement.second);
+}
+
 // The entries of a list that belong to one block: [begin, end).
 struct Range {
   std::size_t begin = 0;
@@ -97,6 +124,8 @@ class Explainer {
   }
 
   void write() {
+    out_.text() += analysis_.level == Level::kValues ? words_.level_values : words_.level_text;
+    out_.text() += "\n\n";
     for (std::size_t index = 0; index < analysis_.blocks.size(); ++index) {
       if (index > 0) out_.text() += '\n';
       write_block(index);
@@ -184,15 +213,44 @@ class Explainer {
   void write_rewrite(const Rewrite& rewrite, std::size_t width) {
     line_item(rewrite.line, width,
               fill(words_.becomes, {visible(rewrite.before), visible(rewrite.after)}));
-    std::string expression = expression_of(rewrite.before);
-    std::string holder = visible(rewrite.holder);
-    std::string reused = number(rewrite.reuses_line);
     std::string& out = out_.text();
     out += kItemIndent;
     out.append(width + 2, ' ');
-    out += expression.empty() ? fill(words_.reuses_holder, {holder, reused})
-                              : fill(words_.reuses, {visible(expression), holder, reused});
+    out += analysis_.level == Level::kValues ? value_reason(rewrite) : text_reason(rewrite);
     out += '\n';
+  }
+
+  std::string text_reason(const Rewrite& rewrite) const {
+    std::string expression = expression_of(rewrite.before);
+    std::string holder = visible(rewrite.holder);
+    std::string reused = number(rewrite.reuses_line);
+    return expression.empty() ? fill(words_.reuses_holder, {holder, reused})
+                              : fill(words_.reuses, {visible(expression), holder, reused});
+  }
+
+  // The line's expression, the one of the line that first computed its
+  // value when the two are written differently, and since when the holder
+  // has held that value, when not since that line.
+  std::string value_reason(const Rewrite& rewrite) const {
+    std::string expression = value_expression_of(rewrite.before);
+    if (expression.empty() || rewrite.reuses_line == 0 ||
+        rewrite.reuses_line > program_.line_count()) {
+      return text_reason(rewrite);
+    }
+    std::string first = value_expression_of(without_feed(program_.line(rewrite.reuses_line)));
+    std::string holder = visible(rewrite.holder);
+    std::string computed = number(rewrite.reuses_line);
+    std::string since = number(rewrite.held_since);
+    bool held_from_start = rewrite.held_since == rewrite.reuses_line;
+    if (first.empty() || first == expression) {
+      return held_from_start
+                 ? fill(words_.value_held, {visible(expression), holder, since})
+                 : fill(words_.value_held_from, {visible(expression), computed, holder, since});
+    }
+    return held_from_start
+               ? fill(words_.value_is, {visible(expression), visible(first), holder, since})
+               : fill(words_.value_is_from,
+                      {visible(expression), visible(first), computed, holder, since});
   }
 
   void write_end(const ExpressionEnd& end, std::size_t width) {

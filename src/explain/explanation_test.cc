@@ -40,7 +40,8 @@ TEST(Explanation, AlignsLineLabelsAndTellsAnEmptyFirstBlockAndAHoldersEnd) {
                        {10, "m=a+b", "m= L1:", "L1:", 1}};
   analysis.ends = {{11, 1, "m", EndRole::kHolder}};
   std::string text = explained(program, analysis);
-  EXPECT_EQ(text.substr(0, text.find("\n\n") + 2),
+  EXPECT_EQ(text.substr(0, text.find("\n\n", text.find("\n\n") + 2) + 2),
+            "Level 1: repeated expressions found by their text\n\n"
             "Block 1: no lines\n"
             "  where it goes:\n"
             "    falls through to block 2\n\n");
@@ -116,6 +117,8 @@ TEST(Explanation, ShowsControlBytesAndBytesThatAreNoUtf8) {
   analysis.edges = {{1, 3, EdgeKind::kJump, 1, "\x01"}, {2, 3, EdgeKind::kFallthrough, 0, ""}};
   analysis.rewrites = {{3, "\ty=a+b\xE7", "\ty= x", "x", 2}};
   EXPECT_EQ(explained(program, analysis),
+            "Level 1: repeated expressions found by their text\n"
+            "\n"
             "Block 1: line 1\n"
             "  why it starts:\n"
             "    line 1, the first line of the program\n"

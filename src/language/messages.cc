@@ -7,6 +7,10 @@ namespace blocos {
 
 const char* translate(const char* english) { return dgettext(kTextDomain, english); }
 
+const char* translate_plural(const char* one, const char* many, unsigned long count) {
+  return dngettext(kTextDomain, one, many, count);
+}
+
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values) {
   std::string out;
   out.reserve(pattern.size() + 32);

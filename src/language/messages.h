@@ -17,6 +17,10 @@ inline constexpr const char* kTextDomain = "blocos";
 // no translation or no catalog was found.
 const char* translate(const char* english);
 
+// The form of a message about `count` things in the user's language, by
+// its plural rules: `one` or `many` where no translation was found.
+const char* translate_plural(const char* one, const char* many, unsigned long count);
+
 // `pattern` with each {n} replaced by the n-th of `values` (from 1). A
 // brace not followed by a digit and "}" is kept as it stands.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);

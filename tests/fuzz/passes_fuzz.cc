@@ -231,9 +231,10 @@ void check_explanations(const blocos::Program& program, const blocos::Analysis& 
     require(c == '\n' || static_cast<unsigned char>(c) >= 0x20, "a control byte explained");
   }
   blocos::StringSink json;
-  blocos::write_analysis_json(analysis, {"fuzz", 1}, json);
+  blocos::write_analysis_json(analysis, {"fuzz"}, json);
   nlohmann::json document = nlohmann::json::parse(json.bytes(), nullptr, false);
   require(!document.is_discarded(), "JSON that does not parse");
+  require(document["level"] == static_cast<int>(analysis.level), "the wrong level in JSON");
   require(document["rewrites"].size() == analysis.rewrites.size(), "a rewrite lost in JSON");
   for (std::size_t i = 0; i < analysis.rewrites.size(); ++i) {
     const blocos::Rewrite& rewrite = analysis.rewrites[i];
@@ -242,6 +243,9 @@ void check_explanations(const blocos::Program& program, const blocos::Analysis& 
                 bytes_of(entry, "after") == rewrite.after &&
                 bytes_of(entry, "holder") == rewrite.holder,
             "a rewrite's texts changed in JSON");
+    require(entry.value("held_since", 0u) == rewrite.held_since &&
+                (analysis.level == blocos::Level::kValues) == (rewrite.held_since != 0),
+            "a rewrite's holder held its value since the wrong line in JSON");
   }
   require(document["blocks"].size() == analysis.blocks.size(), "a block lost in JSON");
 }
@@ -254,7 +258,7 @@ bool only_safe_lines(const blocos::Program& program) {
 }
 
 // Level 2 on the same program: the same line-for-line form and rewrites
-// that chain, every block proved; and level 1's blocks proved too when every
+// that chain, its explanations, every block proved; and level 1's blocks proved too when every
 // line is one the textual method handles safely.
 void check_verification(const blocos::Program& program, const blocos::Analysis& level_one) {
   blocos::AnalysisOptions options;
@@ -266,6 +270,7 @@ void check_verification(const blocos::Program& program, const blocos::Analysis& 
     check_line(program.line(linha), level_two.optimized_line(linha));
   }
   check_rewrites(program, level_two);
+  check_explanations(program, level_two);
   auto proved = [&](const blocos::Analysis& analysis) {
     return blocos::verify_analysis(program, analysis).unproved.empty();
   };
