@@ -1,10 +1,12 @@
 // blocos_bench: the benchmark that `make bench` runs. Generates programs of
 // each shape and size in a scratch folder, times the tool on each (the median
-// of several whole runs) beside copying the input twice with cat, records the
-// tool's peak memory, does the same for the run that keeps every reason
-// (shape "+why"), times the direct passes on a one-block program, and prints
-// the table and the targets; then runs the tool once on each hostile shape at
-// two sizes and prints their table. Exits 1 only when a run fails.
+// of several whole runs) beside copying the input twice with cat and beside
+// the floor (blocos_floor: reading the input and writing both results, the
+// least a run must do), records the tool's peak memory, does the same for the
+// run that keeps every reason (shape "+why"), times the direct passes on a
+// one-block program, and prints the table and the targets; then runs the tool
+// once on each hostile shape at two sizes and prints their table. Exits 1
+// only when a run fails, or the floor's listing is not the tool's.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -27,7 +29,11 @@ constexpr int kRuns = 5;
 constexpr int kOracleRuns = 1;
 constexpr const char* kSeed = "1";
 constexpr int kSizes[] = {10000, 100000, 1000000};
-constexpr const char* kShapes[] = {"block", "jumps"};
+constexpr const char* kShapes[] = {"block", "jumps", "fresh", "prefix", "labelled"};
+// The two realistic shapes once more at ten million lines, fewer times.
+constexpr int kLargeRuns = 3;
+constexpr int kLargeLines = 10000000;
+constexpr const char* kLargeShapes[] = {"block", "jumps"};
 constexpr int kOracleLines = 20000;
 constexpr const char* kListing = "bloco_basico.txt";
 constexpr const char* kOptimized = "arquivo_otmizado.pas";
@@ -82,17 +88,44 @@ double time_cat_twice(const std::string& input) {
   return median(times);
 }
 
-// The plain run's row, then the row of the run that keeps every reason.
-std::vector<blocos_bench::Row> measure(const std::string& shape, int lines) {
+// The floor on `input`, given its leaders as the tool finds them; its
+// listing is kept aside as `kept_listing`.
+double time_floor(const std::string& input, int runs, const std::string& kept_listing) {
+  const char* leaders = "leaders.txt";
+  require(run_measured({BLOCOS_LEADERS, input}, leaders), "finding the leaders of " + input);
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    Measurement measured = run_measured({BLOCOS_FLOOR, input, leaders});
+    require(measured, std::string("the floor on ") + input);
+    times.push_back(measured.seconds);
+  }
+  fs::rename(kListing, kept_listing);
+  fs::remove(kOptimized);
+  fs::remove(leaders);
+  return median(times);
+}
+
+// The plain run's row, then the row of the run that keeps every reason when
+// `reasons`.
+std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int runs,
+                                       bool reasons) {
   std::string input = generate(shape, lines);
   blocos_bench::Row row;
   row.shape = shape;
   row.lines = lines;
   row.bytes = fs::file_size(input);
   row.cat_twice_seconds = time_cat_twice(input);
+  const std::string floor_listing = std::string("floor-") + kListing;
+  row.floor_seconds = time_floor(input, runs, floor_listing);
   std::vector<blocos_bench::Row> rows;
-  for (const char* executable : {BLOCOS_EXECUTABLE, BLOCOS_REASONS_RUN}) {
-    Timing tool = time_runs(executable, input, kRuns);
+  std::vector<const char*> executables{BLOCOS_EXECUTABLE};
+  if (reasons) executables.push_back(BLOCOS_REASONS_RUN);
+  for (const char* executable : executables) {
+    Timing tool = time_runs(executable, input, runs);
+    if (!blocos_bench::same_bytes(kListing, floor_listing)) {
+      throw std::runtime_error(std::string("the floor's listing is not the one of ") +
+                               executable + " on " + input);
+    }
     row.seconds = tool.seconds;
     row.peak_rss_kib = tool.peak_rss_kib;
     row.blocks = blocos_bench::count_blocks(kListing);
@@ -100,7 +133,8 @@ std::vector<blocos_bench::Row> measure(const std::string& shape, int lines) {
     rows.push_back(row);
     row.shape = shape + "+why";
   }
-  for (const std::string& path : {input, std::string(kListing), std::string(kOptimized)}) {
+  for (const std::string& path :
+       {input, std::string(kListing), std::string(kOptimized), floor_listing}) {
     fs::remove(path);
   }
   return rows;
@@ -177,12 +211,20 @@ int main() {
     fs::create_directories(BLOCOS_BENCH_SCRATCH);
     fs::current_path(BLOCOS_BENCH_SCRATCH);
     setenv("BLOCOS_VIEWER", "", 1);
-    std::cout << "blocos benchmark: median of " << kRuns << " whole runs, seed " << kSeed
-              << ", in " << BLOCOS_BENCH_SCRATCH << "\n\n";
+    std::cout << "blocos benchmark: median of " << kRuns << " whole runs (" << kLargeRuns
+              << " at " << kLargeLines << " lines), seed " << kSeed << ", in "
+              << BLOCOS_BENCH_SCRATCH << "\n\n";
     std::vector<blocos_bench::Row> rows;
     for (const char* shape : kShapes) {
       for (int lines : kSizes) {
-        for (const blocos_bench::Row& row : measure(shape, lines)) rows.push_back(row);
+        for (const blocos_bench::Row& row : measure(shape, lines, kRuns, true)) {
+          rows.push_back(row);
+        }
+      }
+    }
+    for (const char* shape : kLargeShapes) {
+      for (const blocos_bench::Row& row : measure(shape, kLargeLines, kLargeRuns, false)) {
+        rows.push_back(row);
       }
     }
     std::stable_sort(rows.begin(), rows.end(),

@@ -18,6 +18,7 @@ struct Row {
   double seconds = 0;
   long peak_rss_kib = 0;  // the largest of the runs
   double cat_twice_seconds = 0;
+  double floor_seconds = 0;  // blocos_floor's, on the same program
   long blocks = 0;
   long rewritten = 0;
 };
