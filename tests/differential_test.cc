@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "leaders/leaders.h"
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
@@ -61,6 +62,27 @@ TEST(Differential, ProgramsDenseInRepeatsGiveTheOraclesBytes) {
     }
     expect_same_as_oracle(text);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The analysis cuts the blocks into runs, a thread each: the text is the
+// direct pass's for every number of threads.
+TEST(Differential, TheAnalysisOnAnyNumberOfThreadsGivesTheOraclesBytes) {
+  for (std::uint32_t seed = 1; seed <= 600; ++seed) {
+    blocos::Program program(generate_program(seed, 1 + static_cast<int>(seed % 300)));
+    blocos::LeaderList raiz = blocos::cria_blocos_basicos(program).raiz;
+    std::string expected = blocos::oracle::optimized_text(program, raiz);
+    for (unsigned jobs : {1u, 2u, 3u, 8u}) {
+      blocos::AnalysisOptions options;
+      options.jobs = jobs;
+      options.reasons = seed % 2 == 0;
+      blocos::Analysis analysis = blocos::analyse(program, options);
+      std::string text;
+      for (std::size_t line = 1; line <= program.line_count(); ++line) {
+        text += analysis.optimized_line(line);
+      }
+      ASSERT_EQ(text, expected) << jobs << " threads, seed " << seed;
+    }
   }
 }
 

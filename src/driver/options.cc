@@ -1,6 +1,8 @@
 // Reading the command line.
 #include "driver/options.h"
 
+#include "driver/jobs.h"
+
 namespace blocos {
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -20,6 +22,12 @@ Options parse_options(const std::vector<std::string>& args) {
       options.graph = args[++i];
     } else if (arg.rfind("--grafo=", 0) == 0 && arg.size() > 8) {
       options.graph = arg.substr(8);
+    } else if (arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
+      std::optional<unsigned> jobs =
+          arg == "--jobs" ? (i + 1 < args.size() ? jobs_number(args[++i]) : std::nullopt)
+                          : jobs_number(std::string_view(arg).substr(7));
+      options.jobs = jobs;
+      options.wrong = options.wrong || !jobs;
     } else {
       options.wrong = true;
     }

@@ -12,6 +12,7 @@ struct Options {
   bool version = false;
   bool wrong = false;                // an unknown option, or one missing its value
   std::optional<std::string> graph;  // --grafo FILE
+  std::optional<unsigned> jobs;      // --jobs N
   std::vector<std::string> programs;
 };
 

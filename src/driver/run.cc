@@ -4,6 +4,7 @@
 #include "driver/driver.h"
 #include "driver/files.h"
 #include "driver/graph_output.h"
+#include "driver/jobs.h"
 #include "driver/options.h"
 #include "driver/viewer.h"
 #include "analysis/analysis.h"
@@ -41,6 +42,10 @@ Options:
       --grafo FILE  also write the flow graph of the blocks to FILE: Graphviz
                     text if FILE ends in .dot, a picture drawn by Graphviz's
                     dot program if it ends in .svg or .png
+      --jobs N      optimize the blocks on at most N threads (1 to 1024; 1 is
+                    one thread); by default one thread for a program under
+                    1 MiB and one a core from there. The results are the same
+                    for every N
   -h, --help        show this help and exit
       --version     show the version and exit
 
@@ -173,6 +178,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
 
   AnalysisOptions wanted;
   wanted.edges = options.graph.has_value();  // the flow graph draws them
+  wanted.jobs = jobs_for(options.jobs, programa.text().size());
   const Analysis analysis = analyse(programa, wanted);
 
   Written written = write_outputs(fs, options, programa, analysis, err);

@@ -1,14 +1,23 @@
 // Block splitting: the pass starts afresh at each leader's line.
 #include "optimizer.h"
 
+#include <algorithm>
+
 #include "optimizer/cse_pass.h"
 
 namespace blocos {
 
 void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
               const LineVisitor& visit) {
-  auto nobb = raiz.leaders().begin();  // the next leader
-  for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
+  optimize_lines(programa, raiz, 1, programa.line_count(), parser, visit);
+}
+
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, BlockPass& parser, const LineVisitor& visit) {
+  auto nobb = std::lower_bound(  // the next leader
+      raiz.leaders().begin(), raiz.leaders().end(), first,
+      [](const bloco_basico& leader, std::size_t linha) { return leader.linha < linha; });
+  for (std::size_t linha = first; linha <= last; ++linha) {
     if (nobb != raiz.leaders().end() && nobb->linha == linha) {
       parser.end_block();
       ++nobb;

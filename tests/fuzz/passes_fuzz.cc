@@ -5,7 +5,7 @@
 // with block headers added and nothing else; the optimized program has a
 // line for every line, each either untouched or rewritten after its first
 // "=", step by step as the analysis's rewrites tell; and both passes give
-// what their direct forms give.
+// what their direct forms give, on one thread as on several.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +23,9 @@
 
 namespace {
 
-// The direct forms are quadratic; past this size only the invariants hold.
+// The direct forms are quadratic, and so are the reasons a chain of rewrites
+// gives, which the runs on several threads keep again: past this size only
+// the invariants hold.
 constexpr std::size_t kOracleLimit = 4096;
 
 void require(bool holds, const char* what) {
@@ -192,6 +194,40 @@ void check_against_oracle(const blocos::Program& program, const blocos::LeaderLi
           "the optimized text differs from the direct pass");
 }
 
+// What the pass over the blocks found, the same on any number of threads.
+void check_threads(const blocos::Program& program, const blocos::Analysis& one_thread) {
+  for (unsigned jobs : {2u, 3u, 7u}) {
+    blocos::AnalysisOptions options;
+    options.reasons = true;
+    options.jobs = jobs;
+    const blocos::Analysis analysis = blocos::analyse(program, options);
+    const auto& rewritten = analysis.rewritten_lines();
+    const auto& expected = one_thread.rewritten_lines();
+    require(rewritten.size() == expected.size(), "threads: the rewritten lines differ");
+    for (std::size_t i = 0; i < rewritten.size(); ++i) {
+      require(rewritten[i].line == expected[i].line && rewritten[i].text == expected[i].text,
+              "threads: a rewritten line differs");
+    }
+    require(analysis.rewrites.size() == one_thread.rewrites.size() &&
+                analysis.ends.size() == one_thread.ends.size(),
+            "threads: the reasons differ");
+    for (std::size_t i = 0; i < analysis.rewrites.size(); ++i) {
+      const blocos::Rewrite& a = analysis.rewrites[i];
+      const blocos::Rewrite& b = one_thread.rewrites[i];
+      require(a.line == b.line && a.before == b.before && a.after == b.after &&
+                  a.holder == b.holder && a.reuses_line == b.reuses_line,
+              "threads: a rewrite differs");
+    }
+    for (std::size_t i = 0; i < analysis.ends.size(); ++i) {
+      const blocos::ExpressionEnd& a = analysis.ends[i];
+      const blocos::ExpressionEnd& b = one_thread.ends[i];
+      require(a.line == b.line && a.recorded_line == b.recorded_line &&
+                  a.variable == b.variable && a.role == b.role,
+              "threads: an end differs");
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -205,6 +241,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_listing(program, analysis);
   check_structure(program, analysis);
   std::string optimized = check_optimized(program, analysis);
-  if (size <= kOracleLimit) check_against_oracle(program, analysis.leaders, optimized);
+  if (size > kOracleLimit) return 0;
+  check_against_oracle(program, analysis.leaders, optimized);
+  check_threads(program, analysis);
   return 0;
 }
