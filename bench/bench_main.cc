@@ -4,8 +4,9 @@
 // the floor (blocos_floor: reading the input and writing both results, the
 // least a run must do), records the tool's peak memory, does the same for the
 // run that keeps every reason (shape "+why"), times the direct passes on a
-// one-block program, and prints the table and the targets; then runs the tool
-// once on each hostile shape at two sizes and prints their table. Exits 1
+// one-block program, and prints the table and the targets; times the tool on
+// 1, 2, 4 and every core's thread; then runs the tool once on each hostile
+// shape at two sizes and prints their table. Exits 1
 // only when a run fails, or the floor's listing is not the tool's.
 #include <algorithm>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "measured_run.h"
@@ -59,12 +61,12 @@ struct Timing {
   long peak_rss_kib = 0;  // the largest
 };
 
-Timing time_runs(const std::string& executable, const std::string& input, int runs) {
+Timing time_runs(const std::vector<std::string>& argv, int runs) {
   std::vector<double> times;
   Timing timing;
   for (int run = 0; run < runs; ++run) {
-    Measurement measured = run_measured({executable, input});
-    require(measured, executable + " " + input);
+    Measurement measured = run_measured(argv);
+    require(measured, argv.front() + " " + argv.back());
     times.push_back(measured.seconds);
     timing.peak_rss_kib = std::max(timing.peak_rss_kib, measured.peak_rss_kib);
   }
@@ -121,7 +123,7 @@ std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int 
   std::vector<const char*> executables{BLOCOS_EXECUTABLE};
   if (reasons) executables.push_back(BLOCOS_REASONS_RUN);
   for (const char* executable : executables) {
-    Timing tool = time_runs(executable, input, runs);
+    Timing tool = time_runs({executable, input}, runs);
     if (!blocos_bench::same_bytes(kListing, floor_listing)) {
       throw std::runtime_error(std::string("the floor's listing is not the one of ") +
                                executable + " on " + input);
@@ -140,16 +142,35 @@ std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int 
   return rows;
 }
 
+// The tool on `shape` with 1, 2, 4 and every core's thread (--jobs).
+std::vector<blocos_bench::ScalingRow> measure_scaling(const std::string& shape, int lines) {
+  std::string input = generate(shape, lines);
+  double floor = time_floor(input, kLargeRuns, "floor-listing");
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<blocos_bench::ScalingRow> rows;
+  for (unsigned jobs : {1u, 2u, 4u, cores}) {
+    if (jobs > cores) continue;
+    Timing tool =
+        time_runs({BLOCOS_EXECUTABLE, "--jobs", std::to_string(jobs), input}, kLargeRuns);
+    rows.push_back(blocos_bench::ScalingRow{shape, lines, jobs, tool.seconds, floor});
+  }
+  for (const std::string& path :
+       {input, std::string(kListing), std::string(kOptimized), std::string("floor-listing")}) {
+    fs::remove(path);
+  }
+  return rows;
+}
+
 // The tool's results are kept aside while the direct passes write theirs.
 blocos_bench::OracleComparison compare_with_oracle(const char* shape) {
   std::string input = generate(shape, kOracleLines);
   blocos_bench::OracleComparison comparison;
   comparison.shape = shape;
   comparison.lines = kOracleLines;
-  comparison.tool_seconds = time_runs(BLOCOS_EXECUTABLE, input, kRuns).seconds;
+  comparison.tool_seconds = time_runs({BLOCOS_EXECUTABLE, input}, kRuns).seconds;
   fs::rename(kListing, std::string("tool-") + kListing);
   fs::rename(kOptimized, std::string("tool-") + kOptimized);
-  comparison.oracle_seconds = time_runs(BLOCOS_ORACLE_RUN, input, kOracleRuns).seconds;
+  comparison.oracle_seconds = time_runs({BLOCOS_ORACLE_RUN, input}, kOracleRuns).seconds;
   comparison.same_results =
       blocos_bench::same_bytes(kListing, std::string("tool-") + kListing) &&
       blocos_bench::same_bytes(kOptimized, std::string("tool-") + kOptimized);
@@ -240,6 +261,15 @@ int main() {
     }
     std::cout << "\n";
     blocos_bench::print_targets(std::cout, rows, comparisons);
+    std::vector<blocos_bench::ScalingRow> scaling;
+    for (const char* shape : kLargeShapes) {
+      for (int lines : {1000000, kLargeLines}) {
+        for (const auto& row : measure_scaling(shape, lines)) scaling.push_back(row);
+      }
+    }
+    std::cout << "\nthreads (--jobs), median of " << kLargeRuns
+              << " runs; speedup: over one thread\n";
+    blocos_bench::print_scaling(std::cout, scaling);
     std::vector<blocos_bench::HostileRow> hostile;
     for (const HostileShape& shape : kHostileShapes) {
       for (int size : {shape.size, shape.size * 10}) hostile.push_back(measure_hostile(shape, size));

@@ -43,7 +43,21 @@ struct HostileRow {
   long peak_rss_kib = 0;
 };
 
+// The tool on one program with a given number of threads.
+struct ScalingRow {
+  std::string shape;
+  int lines = 0;
+  unsigned jobs = 0;
+  double seconds = 0;        // the median of several runs
+  double floor_seconds = 0;  // blocos_floor's, on the same program
+};
+
 void print_table(std::ostream& out, const std::vector<Row>& rows);
+// Rows by program, one thread first; each with its ratio to the floor and its
+// speedup over one thread, and the targets: one thread at 10^6 lines within
+// 3 x the floor; every core at 10^7 lines within 1.5 x the floor on jumps,
+// 3 x on one block.
+void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows);
 // Rows come in pairs, the second ten times the size of the first; each pair
 // gives its time ratio, and each row its peak beside 3 x (input + output)
 // + 16 MiB.
