@@ -48,7 +48,8 @@ class AnalysisBuilder {
 
   Analysis build() {
     bool edges = options_.reasons || options_.edges;
-    LeaderDetection found = cria_blocos_basicos(program_, DetectionWants{edges, options_.reasons});
+    LeaderDetection found =
+        cria_blocos_basicos(program_, DetectionWants{edges, options_.reasons, options_.jobs});
     analysis_.leaders = std::move(found.raiz);
     analysis_.blocks = blocks_of(analysis_.leaders, program_.line_count());
     if (options_.reasons) group_causes(found.marks, found.jumps);

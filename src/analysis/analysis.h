@@ -92,8 +92,8 @@ struct AnalysisOptions {
   bool reasons = false;
   // Keep the edges (what the flow graph reads).
   bool edges = false;
-  // The most threads the pass over the blocks may use; the analysis is the
-  // same for every number.
+  // The most threads the search for the labels and the pass over the blocks
+  // may use; the analysis is the same for every number.
   unsigned jobs = 1;
 };
 

@@ -3,12 +3,10 @@
 #include "analysis/block_passes.h"
 
 #include <algorithm>
-#include <exception>
-#include <system_error>
-#include <thread>
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
+#include "text/parallel_runs.h"
 
 namespace blocos {
 
@@ -100,28 +98,9 @@ PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
                              const std::vector<Block>& blocks, bool reasons, unsigned jobs) {
   const std::vector<std::pair<std::size_t, std::size_t>> runs = runs_of_blocks(blocks, jobs);
   std::vector<PassResults> parts(runs.size());
-  std::vector<std::exception_ptr> failures(runs.size());
-  auto work = [&](std::size_t r) {
-    try {
-      pass_over_run(program, raiz, runs[r], reasons, parts[r]);
-    } catch (...) {
-      failures[r] = std::current_exception();
-    }
-  };
-  std::vector<std::thread> threads;
-  threads.reserve(runs.size());
-  for (std::size_t r = 1; r < runs.size(); ++r) {
-    try {
-      threads.emplace_back(work, r);
-    } catch (const std::system_error&) {
-      work(r);  // no thread to be had: this one does the run
-    }
-  }
-  work(0);
-  for (std::thread& thread : threads) thread.join();
-  for (const std::exception_ptr& failure : failures) {
-    if (failure) std::rethrow_exception(failure);
-  }
+  run_parts(runs.size(), [&](std::size_t r) {
+    pass_over_run(program, raiz, runs[r], reasons, parts[r]);
+  });
   return joined(parts);
 }
 

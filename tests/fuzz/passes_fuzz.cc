@@ -201,6 +201,21 @@ void check_threads(const blocos::Program& program, const blocos::Analysis& one_t
     options.reasons = true;
     options.jobs = jobs;
     const blocos::Analysis analysis = blocos::analyse(program, options);
+    const auto& leaders = analysis.leaders.leaders();
+    require(leaders.size() == one_thread.leaders.leaders().size() &&
+                analysis.causes.size() == one_thread.causes.size(),
+            "threads: the leaders differ");
+    for (std::size_t i = 0; i < leaders.size(); ++i) {
+      const blocos::bloco_basico& expected = one_thread.leaders.leaders()[i];
+      require(leaders[i].linha == expected.linha && leaders[i].lider == expected.lider,
+              "threads: a leader differs");
+    }
+    for (std::size_t i = 0; i < analysis.causes.size(); ++i) {
+      const blocos::LeaderCause& a = analysis.causes[i];
+      const blocos::LeaderCause& b = one_thread.causes[i];
+      require(a.kind == b.kind && a.jump_line == b.jump_line && a.label == b.label,
+              "threads: a cause differs");
+    }
     const auto& rewritten = analysis.rewritten_lines();
     const auto& expected = one_thread.rewritten_lines();
     require(rewritten.size() == expected.size(), "threads: the rewritten lines differ");
