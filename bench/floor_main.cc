@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "driver/driver.h"
 #include "driver/files.h"
 #include "driver/file_system.h"
+#include "stand_in.h"
 
 namespace {
 
@@ -75,14 +77,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   blocos::PosixFileSystem fs;
-  blocos::Input input;
-  std::string bytes;
-  std::string err;
-  if (!blocos::open_input(fs, argv[1], &input, &err) ||
-      !blocos::read_input(fs, input, &bytes, &err)) {
-    std::cerr << "cannot read " << argv[1] << ": " << err << "\n";
-    return 1;
-  }
+  const std::optional<std::string> read = blocos_bench::read_bytes(fs, argv[1]);
+  if (!read) return 1;
+  const std::string& bytes = *read;
   const std::vector<std::size_t> leaders = read_leaders(argv[2]);
   std::vector<blocos::WriteFailure> failures;
   bool written = blocos::write_results(
