@@ -1,9 +1,10 @@
-# The front door: `make run`, `make test`, `make bench` and `make fuzz`.
+# The front door: `make run`, `make test`, `make bench`, `make fuzz`,
+# `make web`, `make web-test` and `make web-bench`.
 FILE ?= examples/three_blocks.txt
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build run test bench fuzz clean
+.PHONY: all deps build run test bench fuzz web web-test web-bench clean
 
 all: build
 
@@ -29,6 +30,15 @@ bench: deps
 
 fuzz: deps
 	@scripts/fuzz.sh -max_total_time=$(FUZZ_SECONDS)
+
+web: deps
+	@scripts/web.sh build
+
+web-test: deps
+	@scripts/web.sh test
+
+web-bench: deps
+	@scripts/web.sh bench
 
 clean:
 	rm -rf build

@@ -73,6 +73,12 @@ Timing time_runs(const std::vector<std::string>& argv, int runs) {
   timing.seconds = median(times);
   return timing;
 }
+Timing time_runs(const std::string& executable, const std::string& input, int runs,
+                 std::vector<std::string> options = {}) {
+  options.insert(options.begin(), executable);
+  options.push_back(input);
+  return time_runs(options, runs);
+}
 
 // The I/O floor: `cat input > a; cat input > b`.
 double time_cat_twice(const std::string& input) {
@@ -159,6 +165,28 @@ std::vector<blocos_bench::ScalingRow> measure_scaling(const std::string& shape, 
     fs::remove(path);
   }
   return rows;
+}
+
+// The same program with no explanation, with the JSON and with the words.
+blocos_bench::ExplanationCost measure_explanations(const std::string& shape, int lines) {
+  std::string input = generate(shape, lines);
+  blocos_bench::ExplanationCost cost;
+  cost.shape = shape;
+  cost.lines = lines;
+  Timing plain = time_runs(BLOCOS_EXECUTABLE, input, kRuns);
+  Timing json = time_runs(BLOCOS_EXECUTABLE, input, kRuns, {"--json", "analysis.json"});
+  Timing words = time_runs(BLOCOS_EXECUTABLE, input, kRuns, {"--explicar", "explanation.txt"});
+  cost.plain_seconds = plain.seconds;
+  cost.plain_peak_rss_kib = plain.peak_rss_kib;
+  cost.json_seconds = json.seconds;
+  cost.json_peak_rss_kib = json.peak_rss_kib;
+  cost.explanation_seconds = words.seconds;
+  cost.json_bytes = fs::file_size("analysis.json");
+  for (const std::string& path : {input, std::string(kListing), std::string(kOptimized),
+                                  std::string("analysis.json"), std::string("explanation.txt")}) {
+    fs::remove(path);
+  }
+  return cost;
 }
 
 // The tool's results are kept aside while the direct passes write theirs.
@@ -254,11 +282,15 @@ int main() {
     // expressions all live to the end of the block.
     std::vector<blocos_bench::OracleComparison> comparisons;
     for (const char* shape : {"block", "fresh"}) comparisons.push_back(compare_with_oracle(shape));
+    std::vector<blocos_bench::ExplanationCost> costs;
+    for (const char* shape : kShapes) costs.push_back(measure_explanations(shape, 1000000));
     blocos_bench::print_table(std::cout, rows);
     std::cout << "\n";
     for (const auto& comparison : comparisons) {
       blocos_bench::print_oracle_comparison(std::cout, comparison);
     }
+    std::cout << "\nthe explanations, each written to a file:\n";
+    blocos_bench::print_explanation_costs(std::cout, costs);
     std::cout << "\n";
     blocos_bench::print_targets(std::cout, rows, comparisons);
     std::vector<blocos_bench::ScalingRow> scaling;

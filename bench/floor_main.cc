@@ -17,9 +17,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/driver.h"
+#include "driver/run.h"
 #include "driver/files.h"
-#include "driver/file_system.h"
+#include "driver/posix_file_system.h"
 #include "stand_in.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis/analysis.h"
+#include "driver/posix_file_system.h"
 #include "stand_in.h"
 
 int main(int argc, char** argv) {

@@ -4,8 +4,10 @@
 // arquivo_otmizado.pas and bloco_basico.txt in the working directory through
 // the tool's own reading and writing, so that only the passes differ.
 #include "analysis/analysis.h"
+#include "direct_leaders.h"
+#include "direct_pass.h"
+#include "driver/posix_file_system.h"
 #include "listing/listing.h"
-#include "oracle.h"
 #include "stand_in.h"
 
 int main(int argc, char** argv) {

@@ -5,6 +5,7 @@
 // benchmark to time and weigh the reasons' cost beside the plain run.
 #include "analysis/analysis.h"
 #include "driver/jobs.h"
+#include "driver/posix_file_system.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
 #include "stand_in.h"

@@ -114,6 +114,25 @@ void print_oracle_comparison(std::ostream& out, const OracleComparison& comparis
       << (comparison.same_results ? "same results" : "RESULTS DIFFER") << "\n";
 }
 
+void print_explanation_costs(std::ostream& out, const std::vector<ExplanationCost>& costs) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%-6s %8s %9s %9s %9s %10s %10s %10s\n", "shape", "lines",
+                "plain s", "--json s", "explain s", "plain MiB", "json MiB", "JSON MiB");
+  out << line;
+  for (const ExplanationCost& cost : costs) {
+    std::snprintf(line, sizeof line, "%-6s %8d %9.4f %9.4f %9.4f %10.1f %10.1f %10.1f\n",
+                  cost.shape.c_str(), cost.lines, cost.plain_seconds, cost.json_seconds,
+                  cost.explanation_seconds, cost.plain_peak_rss_kib / 1024.0,
+                  cost.json_peak_rss_kib / 1024.0, cost.json_bytes / kMiB);
+    out << line;
+  }
+  for (const ExplanationCost& cost : costs) {
+    double extra = (cost.json_seconds - cost.plain_seconds) / cost.plain_seconds;
+    out << "  " << verdict(extra <= 1) << "  " << cost.shape << " " << cost.lines
+        << ": --json costs at most the run again: " << format("%.2f", extra) << " x the run\n";
+  }
+}
+
 void print_targets(std::ostream& out, const std::vector<Row>& rows,
                    const std::vector<OracleComparison>& comparisons) {
   out << "targets:\n";

@@ -32,6 +32,19 @@ struct OracleComparison {
   bool same_results = false;
 };
 
+// The tool on one program alone, with --json and with --explicar, each to
+// a file; times are medians of several runs.
+struct ExplanationCost {
+  std::string shape;
+  int lines = 0;
+  double plain_seconds = 0;
+  double json_seconds = 0;
+  double explanation_seconds = 0;
+  long plain_peak_rss_kib = 0;
+  long json_peak_rss_kib = 0;
+  std::uintmax_t json_bytes = 0;
+};
+
 // The tool on a hostile shape at one size (one run).
 struct HostileRow {
   std::string shape;
@@ -63,6 +76,8 @@ void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows);
 // + 16 MiB.
 void print_hostile_table(std::ostream& out, const std::vector<HostileRow>& rows);
 void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison);
+// The costs, and the target that --json at most doubles a run.
+void print_explanation_costs(std::ostream& out, const std::vector<ExplanationCost>& costs);
 void print_targets(std::ostream& out, const std::vector<Row>& rows,
                    const std::vector<OracleComparison>& comparisons);
 

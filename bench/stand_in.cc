@@ -4,8 +4,8 @@
 #include <iostream>
 #include <string>
 
-#include "driver/driver.h"
 #include "driver/files.h"
+#include "driver/run.h"
 
 namespace blocos_bench {
 

@@ -10,10 +10,6 @@
 namespace blocos_test {
 namespace {
 
-std::vector<std::string> case_names() {
-  return list_folder(BLOCOS_CASES);
-}
-
 class Case : public testing::TestWithParam<std::string> {};
 
 TEST_P(Case, WritesBothResultsExactly) {
@@ -33,11 +29,7 @@ TEST_P(Case, WritesBothResultsExactly) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Case, testing::ValuesIn(case_names()),
                          [](const testing::TestParamInfo<std::string>& info) {
-                           std::string name = info.param;
-                           for (char& c : name) {
-                             if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
+                           return test_name(info.param);
                          });
 
 }  // namespace

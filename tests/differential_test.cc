@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "leaders/leaders.h"
+#include "direct_leaders.h"
+#include "direct_pass.h"
+#include "leaders/detection.h"
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
-#include "oracle.h"
 #include "program_generator.h"
 
 namespace blocos_test {

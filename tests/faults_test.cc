@@ -184,14 +184,23 @@ bool has_unnamed_files(const std::string& folder) {
 // no unnamed files, the catchable signals still leave nothing, SIGKILL may
 // leave the hidden named one.
 TEST_F(Faults, ARunEndedBySignalWhileWritingLeavesThePreviousResultsAndNothingElse) {
-  std::string text;
-  for (int i = 0; i < 500000; ++i) text += "x=a+b\ny=a+b\n";
-  std::string input = program(text);
   bool unnamed = has_unnamed_files(work_.path());
+  std::size_t pairs = 500000;
   for (auto [name, number] : {std::pair{"KILL", SIGKILL}, {"TERM", SIGTERM},
                               {"INT", SIGINT}, {"HUP", SIGHUP}}) {
     SCOPED_TRACE(name);
-    Outcome outcome = run({input}, {signal_once_writing(name)});
+    // On a loaded machine the watching loop can be slower than the whole
+    // run: then the program grows and the run is tried again.
+    Outcome outcome;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      std::string text;
+      for (std::size_t i = 0; i < pairs; ++i) text += "x=a+b\ny=a+b\n";
+      write_file(work_ / "bloco_basico.txt", kListing);
+      write_file(work_ / "arquivo_otmizado.pas", kOptimized);
+      outcome = run({program(text)}, {signal_once_writing(name)});
+      if (outcome.status != 0) break;
+      pairs *= 2;
+    }
     ASSERT_EQ(outcome.status, 128 + number) << "the run ended before the signal";
     expect_previous_results();
     std::vector<std::string> left = list_folder(work_.path());

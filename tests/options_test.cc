@@ -1,8 +1,11 @@
 // The command line's options, seen from outside: help, version, the flow
-// graph in each format, the number of threads, and what a wrong option gets.
+// graph in each format, the explanations' files, the number of threads, and
+// what a wrong option gets.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -172,6 +175,96 @@ TEST_F(Options, TheInputIsNeverTheGraph) {
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.err, "O ARQUIVO DE ENTRADA E UM DOS ARQUIVOS DE SAIDA: loop.dot\n");
   EXPECT_EQ(read_file(work_ / "loop.dot"), kLoop);
+}
+
+// The explanations' options, each row one command line: its status, what
+// the two streams begin with, and the files left beside loop.txt.
+TEST_F(Options, TheExplanationsGoToTheirFilesOrToStandardOutput) {
+  ASSERT_EQ(mkdir((work_ / "out").c_str(), 0755), 0);
+  const std::string kClash = "blocos: two outputs would be written to the same file: ";
+  const std::string kExplanation = "Block 1: line 1\n  why it starts:\n";
+  const std::string kJson = "{\"format\":\"blocos-analysis\",";
+  const std::vector<std::string> kNothing = {"loop.txt", "out"};
+  std::vector<std::string> results = {"arquivo_otmizado.pas", "bloco_basico.txt", "loop.txt",
+                                      "out"};
+  auto with = [&](std::vector<std::string> names) {
+    names.insert(names.end(), results.begin(), results.end());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // what standard output begins with
+    std::string err;  // what standard error begins with
+    std::vector<std::string> files;
+  };
+  const Row rows[] = {
+      // A value missing, or empty.
+      {{"loop.txt", "--explicar"}, 2, kUsage, "", kNothing},
+      {{"loop.txt", "--json"}, 2, kUsage, "", kNothing},
+      {{"--json=", "loop.txt"}, 2, kUsage, "", kNothing},
+      // To files, together and with the graph, given both ways.
+      {{"--explicar", "e.txt", "--json=a.json", "--grafo", "g.dot", "loop.txt"}, 0, "", "",
+       with({"a.json", "e.txt", "g.dot"})},
+      {{"--explicar=out/e.txt", "loop.txt"}, 0, "", "", with({})},
+      // "-" is standard output.
+      {{"--explicar", "-", "loop.txt"}, 0, kExplanation, "", with({})},
+      {{"--json", "-", "--explicar", "e.txt", "loop.txt"}, 0, kJson, "", with({"e.txt"})},
+      // Names refused: the input, a result, the other output.
+      {{"--json", "loop.txt", "loop.txt"}, 1, "",
+       "O ARQUIVO DE ENTRADA E UM DOS ARQUIVOS DE SAIDA: loop.txt\n", kNothing},
+      {{"--explicar", "./loop.txt", "loop.txt"}, 1, "",
+       "O ARQUIVO DE ENTRADA E UM DOS ARQUIVOS DE SAIDA: ./loop.txt\n", kNothing},
+      {{"--json", "bloco_basico.txt", "loop.txt"}, 2, "", kClash + "bloco_basico.txt\n", kNothing},
+      {{"--explicar", "out/../arquivo_otmizado.pas", "loop.txt"}, 2, "",
+       kClash + "out/../arquivo_otmizado.pas\n", kNothing},
+      {{"--grafo", "g.dot", "--json", "./g.dot", "loop.txt"}, 2, "", kClash + "./g.dot\n",
+       kNothing},
+      {{"--explicar", "x", "--json", "out/../x", "loop.txt"}, 2, "", kClash + "out/../x\n",
+       kNothing},
+      {{"--explicar", "-", "--json", "-", "loop.txt"}, 2, "", kClash + "-\n", kNothing},
+      // A file that cannot be written costs that file alone.
+      {{"--json", "missing/a.json", "--explicar", "e.txt", "loop.txt"}, 1, "",
+       "ERRO NA GRAVACAO DO ARQUIVO missing/a.json: No such file or directory\n",
+       with({"e.txt"})},
+      {{"--explicar", "out", "--json", "-", "loop.txt"}, 1, kJson,
+       "ERRO NA GRAVACAO DO ARQUIVO out: Is a directory\n", with({})},
+  };
+  for (const Row& row : rows) {
+    Outcome outcome = run(row.args);
+    std::string what = testing::PrintToString(row.args);
+    EXPECT_EQ(outcome.status, row.status) << what << outcome.err;
+    EXPECT_EQ(outcome.out.substr(0, row.out.size()), row.out) << what;
+    if (row.out.empty()) {
+      EXPECT_EQ(outcome.out, "") << what;
+    }
+    EXPECT_EQ(outcome.err, row.err) << what;
+    EXPECT_EQ(files(), row.files) << what;
+    for (const std::string& name : files()) {
+      if (name != "loop.txt" && name != "out") unlink((work_ / name).c_str());
+    }
+    unlink((work_ / "out/e.txt").c_str());
+  }
+}
+
+TEST_F(Options, AnExplanationOnStandardOutputKeepsTheViewerAway) {
+  std::string script = work_ / "viewer.sh";
+  write_file(script, "#!/bin/sh\necho \"$1\" >> viewed\n");
+  ASSERT_EQ(chmod(script.c_str(), 0755), 0);
+  EXPECT_EQ(run({"--json", "-", "loop.txt"}, {{"BLOCOS_VIEWER", script}}).status, 0);
+  EXPECT_FALSE(exists(work_ / "viewed"));
+  EXPECT_EQ(run({"--json", "a.json", "loop.txt"}, {{"BLOCOS_VIEWER", script}}).status, 0);
+  EXPECT_EQ(read_file(work_ / "viewed"), "bloco_basico.txt\narquivo_otmizado.pas\n");
+}
+
+TEST_F(Options, StandardOutputThatCannotBeWrittenIsReported) {
+  Outcome outcome = run_tool({{"--json", "-", "loop.txt"}, work_.path(),
+                              {{"BLOCOS_VIEWER", ""}}, {}, {"exec >/dev/full"}});
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.err, "blocos: standard output could not be written: No space left on device\n");
+  EXPECT_EQ(files(), (std::vector<std::string>{"arquivo_otmizado.pas", "bloco_basico.txt",
+                                               "loop.txt"}));
 }
 
 }  // namespace

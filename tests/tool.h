@@ -66,4 +66,9 @@ bool exists(const std::string& path);
 // The names in a folder, sorted.
 std::vector<std::string> list_folder(const std::string& path);
 
+// The end-to-end cases: the folders under tests/cases, sorted.
+std::vector<std::string> case_names();
+// A case's name as a test's name: its letters and digits, "_" for the rest.
+std::string test_name(const std::string& case_name);
+
 }  // namespace blocos_test

@@ -14,13 +14,13 @@
 #include <string_view>
 #include <vector>
 
-#include "leaders/leaders.h"
+#include "leaders/detection.h"
 #include "optimizer/text_arena.h"
 #include "text/program.h"
 
 namespace blocos {
 
-// Why a line leads a block (CauseKind, in leaders.h). For the jump at line
+// Why a line leads a block (CauseKind, in leaders/detection.h). For the jump at line
 // `jump_line` to `label`:
 //   goto L1        <- jump_line
 //   x=1            <- kAfterJump

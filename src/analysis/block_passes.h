@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "analysis/analysis.h"
-#include "leaders/leaders.h"
+#include "leaders/leader_list.h"
 #include "optimizer/text_arena.h"
 #include "text/program.h"
 

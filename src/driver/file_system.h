@@ -1,6 +1,7 @@
 // The few file operations the tool makes, behind an interface so that a
 // test can make any one of them fail. Each returns what its POSIX namesake
-// returns and leaves errno set on failure.
+// returns and leaves errno set on failure. An interface only:
+// posix_file_system.h is the real thing.
 #pragma once
 
 #include <sys/stat.h>
@@ -28,23 +29,6 @@ class FileSystem {
   virtual int link_open_file(int fd, const char* path) = 0;
   // Swaps the two names' files at once: renameat2's RENAME_EXCHANGE.
   virtual int exchange(const char* path, const char* other) = 0;
-};
-
-// The real thing.
-class PosixFileSystem : public FileSystem {
- public:
-  int open(const char* path, int flags, mode_t mode) override;
-  ssize_t read(int fd, void* buffer, std::size_t size) override;
-  ssize_t write(int fd, const void* bytes, std::size_t size) override;
-  int close(int fd) override;
-  int fstat(int fd, struct stat* info) override;
-  int stat(const char* path, struct stat* info) override;
-  int rename(const char* from, const char* to) override;
-  int unlink(const char* path) override;
-  int fchmod(int fd, mode_t mode) override;
-  int flock(int fd, int operation) override;
-  int link_open_file(int fd, const char* path) override;
-  int exchange(const char* path, const char* other) override;
 };
 
 }  // namespace blocos

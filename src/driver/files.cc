@@ -66,11 +66,9 @@ class FolderLock {
   int fd_ = -1;
 };
 
-std::string reason(int error) { return std::strerror(error); }
-
 // Fails with the system's reason for `error`.
 bool fail(int error, std::string* err) {
-  *err = reason(error);
+  *err = system_reason(error);
   return false;
 }
 
@@ -83,13 +81,13 @@ bool put_in_place(FileSystem& fs, Files& files, WriteFailure* failure) {
   SignalsHeld held;
   for (auto& file : files) {
     if (!file->prepare()) {
-      *failure = WriteFailure{file->name(), reason(errno)};
+      *failure = WriteFailure{file->name(), system_reason(errno)};
       return false;
     }
   }
   for (std::size_t placed = 0; placed < files.size(); ++placed) {
     if (files[placed]->put_in_place()) continue;
-    *failure = WriteFailure{files[placed]->name(), reason(errno)};
+    *failure = WriteFailure{files[placed]->name(), system_reason(errno)};
     while (placed > 0) files[--placed]->put_back();
     return false;
   }
@@ -106,7 +104,7 @@ bool write_all(FileSystem& fs, const std::vector<std::string>& names, const Prod
     files.push_back(std::make_unique<TemporaryFile>(fs, names[i]));
     std::string err;
     if (!files.back()->created()) {
-      failures->push_back({names[i], reason(errno)});
+      failures->push_back({names[i], system_reason(errno)});
     } else if (!produce(i, files.back()->fd(), &err)) {
       failures->push_back({names[i], err});
     }
@@ -134,6 +132,11 @@ bool write_through_sink(FileSystem& fs, int fd, const std::function<void(ByteSin
 }
 
 }  // namespace
+
+std::string system_reason(int error) {
+  const char* description = strerrordesc_np(error);
+  return description != nullptr ? description : "error " + std::to_string(error);
+}
 
 bool open_input(FileSystem& fs, const char* path, Input* input, std::string* err) {
   input->fd = fs.open(path, O_RDONLY | O_CLOEXEC, 0);

@@ -19,6 +19,10 @@ struct Input {
   struct stat info {};
 };
 
+// The system's reason for `error`, in English in every locale: it is part
+// of the messages that scripts read ("ERRO NA GRAVACAO DO ARQUIVO ...").
+std::string system_reason(int error);
+
 // Opens `path` for reading into `input`.
 bool open_input(FileSystem& fs, const char* path, Input* input, std::string* err);
 

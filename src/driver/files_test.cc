@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/driver.h"
 #include "driver/files.h"
+#include "driver/posix_file_system.h"
+#include "driver/run.h"
 
 namespace blocos {
 namespace {

@@ -121,7 +121,7 @@ bool start_dot(const char* format, int input, int output, const sigset_t& mask, 
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned == ENOENT) return fail(kNotInstalled, err);
-  if (spawned != 0) return fail(std::strerror(spawned), err);
+  if (spawned != 0) return fail(system_reason(spawned), err);
   return true;
 }
 
@@ -134,7 +134,7 @@ bool run_dot(const char* format, int output, const std::string& dot_text, const 
   // send fail (MSG_NOSIGNAL) instead of ending the tool with SIGPIPE.
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-    return fail(std::strerror(errno), err);
+    return fail(system_reason(errno), err);
   }
   pid_t child = 0;
   bool started = false;

@@ -8,7 +8,10 @@
 #include <iostream>
 #include <new>
 
-#include "driver/driver.h"
+#include "driver/posix_file_system.h"
+#include "driver/run.h"
+#include "language/messages.h"
+#include "language/user_language.h"
 
 namespace {
 
@@ -32,8 +35,11 @@ bool standard_error_written() {
 int checked(int status) {
   int error = 0;
   if (!standard_output_written(&error)) {
-    std::cerr << "blocos: standard output could not be written"
-              << (error != 0 ? std::string(": ") + std::strerror(error) : "") << "\n";
+    std::cerr << (error != 0 ? blocos::fill(blocos::translate(
+                                   "blocos: standard output could not be written: {1}"),
+                               {std::strerror(error)})
+                         : blocos::translate("blocos: standard output could not be written"))
+              << "\n";
     return status == blocos::kSuccess ? blocos::kFailure : status;
   }
   if (!standard_error_written() && status == blocos::kSuccess) return blocos::kFailure;
@@ -44,6 +50,7 @@ int checked(int status) {
 
 int main(int argc, char** argv) {
   try {
+    blocos::use_the_users_language();
     blocos::PosixFileSystem fs;
     return checked(blocos::run(std::vector<std::string>(argv + 1, argv + argc), fs,
                                std::cout, std::cerr));

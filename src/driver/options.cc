@@ -5,6 +5,26 @@
 
 namespace blocos {
 
+namespace {
+
+// Takes the value of the option `name` at args[i], given as "NAME VALUE" or
+// "NAME=VALUE". Gives whether args[i] is that option with a value.
+bool take_value(const std::vector<std::string>& args, std::size_t& i, const std::string& name,
+                std::optional<std::string>& value) {
+  const std::string& arg = args[i];
+  if (arg == name && i + 1 < args.size()) {
+    value = args[++i];
+    return true;
+  }
+  if (arg.size() > name.size() + 1 && arg.compare(0, name.size() + 1, name + "=") == 0) {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Options parse_options(const std::vector<std::string>& args) {
   Options options;
   bool only_paths = false;
@@ -18,17 +38,12 @@ Options parse_options(const std::vector<std::string>& args) {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
-    } else if (arg == "--grafo" && i + 1 < args.size()) {
-      options.graph = args[++i];
-    } else if (arg.rfind("--grafo=", 0) == 0 && arg.size() > 8) {
-      options.graph = arg.substr(8);
-    } else if (arg == "--jobs" || arg.rfind("--jobs=", 0) == 0) {
-      std::optional<unsigned> jobs =
-          arg == "--jobs" ? (i + 1 < args.size() ? jobs_number(args[++i]) : std::nullopt)
-                          : jobs_number(std::string_view(arg).substr(7));
-      options.jobs = jobs;
-      options.wrong = options.wrong || !jobs;
-    } else {
+    } else if (std::optional<std::string> jobs; take_value(args, i, "--jobs", jobs)) {
+      options.jobs = jobs_number(*jobs);
+      options.wrong = options.wrong || !options.jobs;
+    } else if (!take_value(args, i, "--grafo", options.graph) &&
+               !take_value(args, i, "--explicar", options.explanation) &&
+               !take_value(args, i, "--json", options.json)) {
       options.wrong = true;
     }
   }

@@ -12,6 +12,8 @@ struct Options {
   bool version = false;
   bool wrong = false;                // an unknown option, or one missing its value
   std::optional<std::string> graph;  // --grafo FILE
+  std::optional<std::string> explanation;  // --explicar FILE, "-" for standard output
+  std::optional<std::string> json;         // --json FILE, "-" for standard output
   std::optional<unsigned> jobs;      // --jobs N
   std::vector<std::string> programs;
 };

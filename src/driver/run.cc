@@ -1,13 +1,19 @@
 // The run sequence: read, analyse, write each output, view.
+#include <algorithm>
 #include <cstdio>
 
-#include "driver/driver.h"
+#include "analysis/analysis.h"
+#include "driver/extra_outputs.h"
+#include "driver/run.h"
 #include "driver/files.h"
 #include "driver/graph_output.h"
+#include "driver/help.h"
 #include "driver/jobs.h"
 #include "driver/options.h"
 #include "driver/viewer.h"
-#include "analysis/analysis.h"
+#include "explain/analysis_json.h"
+#include "explain/explanation.h"
+#include "language/messages.h"
 #include "listing/flow_graph.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
@@ -26,47 +32,6 @@ constexpr const char* kOpenMessage = "ERRO NA ABERTURA DO ARQUIVO";
 constexpr const char* kSameFileMessage =
     "O ARQUIVO DE ENTRADA E UM DOS ARQUIVOS DE SAIDA: ";
 constexpr const char* kWriteMessage = "ERRO NA GRAVACAO DO ARQUIVO ";
-constexpr const char* kGraphNameMessage =
-    "blocos: the graph file's name must end in .dot, .svg or .png: ";
-
-constexpr const char* kHelp = R"(Usage: blocos [OPTION]... PROGRAM
-Divide PROGRAM, a program written one statement per line, into basic blocks,
-and remove the expressions repeated inside each block.
-
-Writes in the working directory, each line ending in CR LF:
-  bloco_basico.txt      the program divided into numbered basic blocks
-  arquivo_otmizado.pas  the program with the repeated expressions replaced
-then shows both, the listing first.
-
-Options:
-      --grafo FILE  also write the flow graph of the blocks to FILE: Graphviz
-                    text if FILE ends in .dot, a picture drawn by Graphviz's
-                    dot program if it ends in .svg or .png
-      --jobs N      optimize the blocks on at most N threads (1 to 1024; 1 is
-                    one thread); by default one thread for a program under
-                    1 MiB and one a core from there. The results are the same
-                    for every N
-  -h, --help        show this help and exit
-      --version     show the version and exit
-
-A PROGRAM whose name begins with "-" is given as ./-name or after "--".
-
-Exit status:
-  0  both results written
-  1  the program could not be read, a file could not be written (then
-     neither result replaces its previous file), or standard output could
-     not be written
-  2  a wrong command line
-  3  out of memory
-
-Environment:
-  BLOCOS_VIEWER  the command that shows each result, given the file's name;
-                 set but empty (or blank), nothing is shown. Unset, $PAGER
-                 or less shows them when standard input and output are a
-                 terminal.
-  BLOCOS_DOT_TIMEOUT  the seconds dot may take to draw the graph (default
-                 60); then it is stopped and the graph is not written.
-)";
 
 // Reports a result that could not be written, with the system's reason.
 void report(const std::string& name, bool written, const std::string& reason,
@@ -85,11 +50,34 @@ int unreadable(const std::string& path, const std::string& reason, std::ostream&
   return kFailure;
 }
 
+// Writes the explanations asked for; reports each failure on `err`. Gives
+// whether every one was written.
+bool write_explanations(FileSystem& fs, const Program& programa, const Analysis& analysis,
+                        const Options& options, std::ostream& out, std::ostream& err) {
+  bool written = true;
+  std::string reason;
+  if (options.explanation) {
+    bool explained = write_output(fs, *options.explanation, out, [&](ByteSink& sink) {
+      write_explanation(programa, analysis, sink);
+    }, &reason);
+    report(*options.explanation, explained, reason, err);
+    written &= explained;
+  }
+  if (options.json) {
+    bool described = write_output(fs, *options.json, out, [&](ByteSink& sink) {
+      write_analysis_json(analysis, {options.programs[0], 1}, sink);
+    }, &reason);
+    report(*options.json, described, reason, err);
+    written &= described;
+  }
+  return written;
+}
+
 // What a command line that names no program to work on gets: help, the
 // version, or the word that it is wrong. None when there is a program.
 std::optional<int> answer(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.help && !options.wrong) {
-    out << kHelp;
+    out << help_text();
     return kSuccess;
   }
   if (options.version && !options.wrong) {
@@ -101,10 +89,23 @@ std::optional<int> answer(const Options& options, std::ostream& out, std::ostrea
     return kUsageError;
   }
   if (options.graph && !graph_format(*options.graph)) {
-    err << kGraphNameMessage << *options.graph << "\n";
+    err << fill(translate("blocos: the graph file's name must end in .dot, .svg or .png: {1}"),
+                {*options.graph})
+        << "\n";
     return kUsageError;
   }
   return std::nullopt;
+}
+
+// Refuses, as a wrong command line, an explanation that would be written
+// over another output. Gives the exit status when it does.
+std::optional<int> refuse_clashing_outputs(FileSystem& fs, const Options& options,
+                                           std::ostream& err) {
+  std::optional<std::string> clash = clashing_output(fs, options);
+  if (!clash) return std::nullopt;
+  err << fill(translate("blocos: two outputs would be written to the same file: {1}"), {*clash})
+      << "\n";
+  return kUsageError;
 }
 
 // Reads the program into `bytes`, unless it cannot be read or is one of the
@@ -117,6 +118,9 @@ int read_program(FileSystem& fs, const Options& options, std::string* bytes, std
   if (!open_input(fs, path.c_str(), &arquivo, &reason)) return unreadable(path, reason, out, err);
   std::vector<std::string> outputs = {kListingName, kOptimizedName};
   if (options.graph) outputs.push_back(*options.graph);
+  for (const std::string& name : explanation_outputs(options)) {
+    if (name != kStandardOutput) outputs.push_back(name);
+  }
   for (const std::string& name : outputs) {
     if (is_same_file(fs, arquivo, name.c_str())) {
       fs.close(arquivo.fd);
@@ -130,12 +134,13 @@ int read_program(FileSystem& fs, const Options& options, std::string* bytes, std
 
 // Which of the outputs were written; a failure is reported as it happens.
 struct Written {
-  bool results = false;  // both, as one
-  bool drawn = true;     // or not asked for
+  bool results = false;    // both, as one
+  bool drawn = true;       // or not asked for
+  bool explained = true;   // or not asked for
 };
 
 Written write_outputs(FileSystem& fs, const Options& options, const Program& programa,
-                      const Analysis& analysis, std::ostream& err) {
+                      const Analysis& analysis, std::ostream& out, std::ostream& err) {
   Written written;
   std::vector<WriteFailure> failures;
   written.results = write_results(fs, {
@@ -150,6 +155,7 @@ Written write_outputs(FileSystem& fs, const Options& options, const Program& pro
                                 flow_graph_dot(analysis), &reason);
     report(*options.graph, written.drawn, reason, err);
   }
+  written.explained = write_explanations(fs, programa, analysis, options, out, err);
   return written;
 }
 
@@ -171,6 +177,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
         std::ostream& out, std::ostream& err) {
   Options options = parse_options(args);
   if (std::optional<int> status = answer(options, out, err)) return *status;
+  if (std::optional<int> status = refuse_clashing_outputs(fs, options, err)) return *status;
 
   std::string bytes;
   if (int status = read_program(fs, options, &bytes, out, err); status != kSuccess) return status;
@@ -178,13 +185,18 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
 
   AnalysisOptions wanted;
   wanted.edges = options.graph.has_value();  // the flow graph draws them
+  wanted.reasons = options.explanation || options.json;
   wanted.jobs = jobs_for(options.jobs, programa.text().size());
   const Analysis analysis = analyse(programa, wanted);
 
-  Written written = write_outputs(fs, options, programa, analysis, err);
+  Written written = write_outputs(fs, options, programa, analysis, out, err);
 
-  if (written.results) show(out, err);
-  return written.results && written.drawn ? kSuccess : kFailure;
+  // A viewer and an output on standard output would fight over the terminal.
+  std::vector<std::string> extra = explanation_outputs(options);
+  bool to_standard_output =
+      std::find(extra.begin(), extra.end(), kStandardOutput) != extra.end();
+  if (written.results && !to_standard_output) show(out, err);
+  return written.results && written.drawn && written.explained ? kSuccess : kFailure;
 }
 
 }  // namespace blocos

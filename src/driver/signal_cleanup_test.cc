@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "driver/files.h"
+#include "driver/posix_file_system.h"
 
 namespace blocos {
 namespace {

@@ -4,8 +4,9 @@
 #include <algorithm>
 #include <optional>
 
+#include "detection.h"
 #include "label_search.h"
-#include "leaders.h"
+#include "labels.h"
 
 namespace blocos {
 

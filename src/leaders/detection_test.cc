@@ -4,21 +4,15 @@
 #include <utility>
 #include <vector>
 
-#include "leaders/leaders.h"
-#include "oracle.h"
+#include "direct_leaders.h"
+#include "leader_contents.h"
+#include "leaders/detection.h"
 
 namespace blocos {
 namespace {
 
-using Leaders = std::vector<std::pair<std::size_t, std::string>>;
-
-Leaders contents(const LeaderList& raiz) {
-  Leaders out;
-  for (const bloco_basico& leader : raiz.leaders()) {
-    out.emplace_back(leader.linha, std::string(leader.lider));
-  }
-  return out;
-}
+using blocos_test::contents;
+using blocos_test::Leaders;
 
 // The leaders the tool finds, checked against the direct form.
 Leaders detect(const std::string& program_text) {

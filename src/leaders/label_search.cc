@@ -4,14 +4,16 @@
 // carry them.
 #include "label_search.h"
 
+#ifdef __GLIBC__
 #include <malloc.h>
+#endif
 #include <sys/mman.h>
 
 #include <algorithm>
 #include <numeric>
 #include <optional>
 
-#include "leaders.h"
+#include "labels.h"
 #include "text/parallel_runs.h"
 #include "text/token_scan.h"
 
@@ -239,7 +241,9 @@ void LabelIndex::find(const Program& programa, unsigned jobs) {
   // rather than stay with the process as free room it may never reuse.
   labels_ = TextIds();
   names_ = TextIds();
+#ifdef __GLIBC__
   malloc_trim(0);
+#endif
 }
 
 const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) const {

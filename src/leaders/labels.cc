@@ -1,5 +1,5 @@
 // How a jump names its label, and how a line carries one.
-#include "leaders.h"
+#include "labels.h"
 #include "text/token_scan.h"
 
 namespace blocos {
@@ -28,15 +28,6 @@ std::optional<LeadingLabel> leading_label(std::string_view line, std::size_t fro
   std::size_t next = first_not_of(line, kBlankSet, colon + 1);
   if (next != std::string_view::npos && line[next] == '=') return std::nullopt;
   return LeadingLabel{begin, end - begin, colon + 1};
-}
-
-std::optional<std::size_t> label_position(std::string_view line,
-                                          std::string_view name) {
-  for (std::optional<LeadingLabel> label = leading_label(line); label;
-       label = leading_label(line, label->after)) {
-    if (line.substr(label->begin, label->size) == name) return label->begin;
-  }
-  return std::nullopt;
 }
 
 std::string_view label_name(std::string_view label) {

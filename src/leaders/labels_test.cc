@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "leaders/leaders.h"
+#include "leaders/labels.h"
 
 namespace blocos {
 namespace {
@@ -43,14 +43,6 @@ TEST(LeadingLabels, AreWordsBeforeAColonThatNoEqualsSignFollows) {
       {"a:b: x=1\n", {"a", "b"}},
   };
   for (const Case& c : cases) EXPECT_EQ(leading_labels(c.line), c.labels) << c.line;
-}
-
-TEST(LeadingLabels, AnyOfThemGivesWhereTheLabelStands) {
-  EXPECT_EQ(label_position("5: 10: y := a + b;\n", "5"), 0u);
-  EXPECT_EQ(label_position("5: 10: y := a + b;\n", "10"), 3u);
-  EXPECT_EQ(label_position("  L1 : y=5\n", "L1"), 2u);
-  EXPECT_EQ(label_position("5: 10: y := a + b;\n", "y"), std::nullopt);
-  EXPECT_EQ(label_position("x := a\n", "x"), std::nullopt);
 }
 
 }  // namespace

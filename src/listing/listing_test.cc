@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "listing/listing.h"
+#include "text/string_sink.h"
 
 namespace blocos {
 namespace {

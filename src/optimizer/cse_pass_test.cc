@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "direct_pass.h"
 #include "optimizer/cse_pass.h"
-#include "oracle.h"
 
 namespace blocos {
 namespace {

@@ -1,15 +1,97 @@
-// Cutting an assignment line into its fields with token scans.
+// The fields of a line in one pass: the same positions the token scans of
+// the rules find (tests/oracle/field_rules.cc), located with plain loops,
+// since this runs for every line of every program; and a line's rewrite.
 #include "line_fields.h"
 
-#include "leaders/leaders.h"
+#include <array>
+
+#include "leaders/labels.h"
 #include "text/token_scan.h"
 
 namespace blocos {
 
 namespace {
 
-constexpr CharSet kEquals{"="};
-constexpr CharSet kLineFeed{"\n"};
+constexpr std::size_t kNone = std::string_view::npos;
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Where `c` stands in `vet`, or none.
+std::size_t operator_index(char c) {
+  switch (c) {
+    case '+': return 0;
+    case '-': return 1;
+    case '*': return 2;
+    case '/': return 3;
+    default: return kNone;
+  }
+}
+
+// The first word of line[from, end), or none.
+std::optional<std::string_view> word_in(std::string_view line, std::size_t from,
+                                        std::size_t end) {
+  while (from < end && is_blank(line[from])) ++from;
+  if (from == end) return std::nullopt;
+  std::size_t stop = from;
+  while (stop < end && !is_blank(line[stop])) ++stop;
+  return line.substr(from, stop - from);
+}
+
+std::optional<std::string_view> target_in(std::string_view line, std::size_t first_equals) {
+  std::size_t start = after_labels(line);
+  // No "=" stands before `start`, so unless one stands at it the text before
+  // the first "=" is the head.
+  std::size_t head = first_equals;
+  if (start < line.size() && line[start] == '=') {
+    std::size_t begin = start;
+    while (begin < line.size() && line[begin] == '=') ++begin;
+    head = begin;
+    while (head < line.size() && line[head] != '=') ++head;
+  }
+  std::optional<std::string_view> word = word_in(line, start, head);
+  if (!word) return std::nullopt;
+  std::size_t end = static_cast<std::size_t>(word->data() - line.data()) + word->size();
+  if (word->back() == ':' && end == first_equals) word->remove_suffix(1);
+  if (word->empty()) return std::nullopt;
+  return word;
+}
+
+// The text between `from` (after its run of `op`) and the next `op`, as
+// begin and end positions; none if only `op` remains.
+std::optional<std::pair<std::size_t, std::size_t>> between(std::string_view line,
+                                                           std::size_t from, char op) {
+  while (from < line.size() && line[from] == op) ++from;
+  if (from == line.size()) return std::nullopt;
+  std::size_t end = from;
+  while (end < line.size() && line[end] != op) ++end;
+  return std::pair{from, end};
+}
+
+std::optional<std::string_view> first_in(std::string_view line, char op,
+                                         std::size_t first_equals) {
+  std::size_t begin = 0;
+  while (begin < line.size() && line[begin] == '=') ++begin;
+  std::size_t equals = begin == 0 ? first_equals : begin;
+  while (equals < line.size() && line[equals] != '=') ++equals;
+  if (begin == line.size() || equals == line.size()) return std::nullopt;
+  auto right = between(line, equals + 1, op);
+  if (!right) return std::nullopt;
+  return word_in(line, right->first, right->second);
+}
+
+std::optional<std::string_view> second_in(std::string_view line, char op,
+                                          std::size_t first_op) {
+  auto right = between(line, first_op, op);
+  if (!right) return std::nullopt;
+  std::optional<std::string_view> word = word_in(line, right->first, right->second);
+  if (!word) return std::nullopt;
+  std::size_t begin = 0;
+  while (begin < word->size() && (*word)[begin] == '\n') ++begin;
+  if (begin == word->size()) return std::nullopt;
+  std::size_t end = begin;
+  while (end < word->size() && (*word)[end] != '\n') ++end;
+  return word->substr(begin, end - begin);
+}
 
 }  // namespace
 
@@ -23,67 +105,24 @@ std::size_t after_labels(std::string_view line) {
   return start;
 }
 
-std::optional<char> line_operator(std::string_view line) {
-  constexpr CharSet kOperators{vet};
-  unsigned present = 0;  // bit i: vet[i] occurs
-  for (char c : line) {
-    if (!kOperators.contains(c)) continue;
-    present |= 1u << vet.find(c);
-  }
-  if (present == 0) return std::nullopt;
-  return vet[static_cast<std::size_t>(__builtin_ctz(present))];
-}
-
-std::optional<std::string_view> target_of(std::string_view line) {
-  std::size_t start = after_labels(line);
-  std::optional<Token> before_equals = token_scan(line, start, kEquals);
-  std::string_view head =
-      before_equals ? line.substr(0, before_equals->end) : line;
-  std::optional<Token> word = token_scan(head, start, kBlankSet);
-  if (!word) return std::nullopt;
-  std::string_view target = word->in(line);
-  if (target.back() == ':' && word->end == line.find('=')) {
-    target.remove_suffix(1);
-  }
-  if (target.empty()) return std::nullopt;
-  return target;
-}
-
-std::optional<std::string_view> first_operand(std::string_view line, char op) {
-  std::optional<Token> before_equals = token_scan(line, 0, kEquals);
-  if (!before_equals) return std::nullopt;
-  std::optional<Token> right = token_scan(line, before_equals->next, CharSet({&op, 1}));
-  if (!right) return std::nullopt;
-  std::optional<Token> word =
-      token_scan(line.substr(0, right->end), right->begin, kBlankSet);
-  if (!word) return std::nullopt;
-  return word->in(line);
-}
-
-std::optional<std::string_view> second_operand(std::string_view line, char op) {
-  std::size_t op_at = line.find(op);
-  if (op_at == std::string_view::npos) return std::nullopt;
-  std::optional<Token> right = token_scan(line, op_at, CharSet({&op, 1}));
-  if (!right) return std::nullopt;
-  std::optional<Token> word =
-      token_scan(line.substr(0, right->end), right->begin, kBlankSet);
-  if (!word) return std::nullopt;
-  std::optional<Token> text =
-      token_scan(line.substr(0, word->end), word->begin, kLineFeed);
-  if (!text) return std::nullopt;
-  return text->in(line);
-}
-
-Fields fields_by_rules(std::string_view line) {
+Fields fields_of(std::string_view line) {
   Fields fields;
-  fields.assignment = is_assignment(line);
-  if (!fields.assignment) return fields;
+  std::size_t first_equals = line.find('=');
+  if (first_equals == kNone) return fields;
+  fields.assignment = true;
   fields.jump = is_jump(line);
-  fields.target = target_of(line);
-  fields.op = line_operator(line);
-  if (fields.op) {
-    fields.first = first_operand(line, *fields.op);
-    fields.second = second_operand(line, *fields.op);
+  fields.target = target_in(line, first_equals);
+  std::array<std::size_t, 4> first_at = {kNone, kNone, kNone, kNone};  // of each of vet
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    std::size_t k = operator_index(line[i]);
+    if (k != kNone && first_at[k] == kNone) first_at[k] = i;
+  }
+  for (std::size_t k = 0; k < vet.size(); ++k) {
+    if (first_at[k] == kNone) continue;
+    fields.op = vet[k];
+    fields.first = first_in(line, vet[k], first_equals);
+    fields.second = second_in(line, vet[k], first_at[k]);
+    break;
   }
   return fields;
 }

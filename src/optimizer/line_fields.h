@@ -1,6 +1,7 @@
 // The fields of an assignment line as the common-subexpression pass sees
-// them: target, operator, first and second operand. Pure functions over the
-// line's text; a field that a scan does not find is absent.
+// them: target, operator, first and second operand, found in one pass over
+// the line's text; and the text of a line rewritten to reuse a value. A field
+// that the line does not have is absent.
 #pragma once
 
 #include <optional>
@@ -21,24 +22,18 @@ inline bool is_jump(std::string_view line) {
   return line.find("goto") != std::string_view::npos;
 }
 
-// The first symbol of `vet` that occurs anywhere in the line.
-std::optional<char> line_operator(std::string_view line);
-
 // Where the line's text starts once its leading labels are set aside: just
 // after the ":" of the last of them. A line without "=" sets none aside.
 std::size_t after_labels(std::string_view line);
 
-// The variable the line assigns (`operador`): the first word before the
-// first "=", with leading labels set aside and the ":" of ":=" dropped.
-std::optional<std::string_view> target_of(std::string_view line);
-
-// `operando1`: the first word between the first "=" and the next `op`.
-std::optional<std::string_view> first_operand(std::string_view line, char op);
-
-// `operando2`: the first word after the line's first `op`, less its line feed.
-std::optional<std::string_view> second_operand(std::string_view line, char op);
-
-// Every field of a line at once. A line without "=" has no other field.
+// Every field of a line. A line without "=" has no other field.
+//   target  the variable the line assigns (`operador`): the first word
+//           before the first "=", with leading labels set aside and the ":"
+//           of ":=" dropped
+//   op      the first symbol of `vet` that occurs anywhere in the line
+//   first   `operando1`: the first word between the first "=" and the next op
+//   second  `operando2`: the first word after the line's first op, less its
+//           line feed
 struct Fields {
   bool assignment = false;
   bool jump = false;
@@ -47,9 +42,7 @@ struct Fields {
   std::optional<std::string_view> first;   // for `op`
   std::optional<std::string_view> second;  // for `op`
 };
-// The fields as the rules above give them one by one.
-Fields fields_by_rules(std::string_view line);
-// The same fields, found in one pass over the line: what the pass uses.
+// The fields of `line`, found in one pass over it.
 Fields fields_of(std::string_view line);
 
 // The variable an operand names: its text less trailing ";" and line feeds.

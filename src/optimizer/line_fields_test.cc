@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "field_rules.h"
 #include "optimizer/line_fields.h"
 #include "program_generator.h"
 #include "text/program.h"
@@ -19,7 +20,7 @@ Field field(std::optional<std::string_view> text) {
 
 void expect_same_fields(std::string_view line) {
   Fields fast = fields_of(line);
-  Fields rules = fields_by_rules(line);
+  Fields rules = oracle::fields_by_rules(line);
   EXPECT_EQ(fast.assignment, rules.assignment) << line;
   EXPECT_EQ(fast.jump, rules.jump) << line;
   EXPECT_EQ(fast.op, rules.op) << line;
@@ -66,12 +67,13 @@ TEST(LineFields, CutsTargetOperatorAndOperands) {
       {"L1 :=a+b\n", '+', "L1", "a", "b"},
   };
   for (const FieldsCase& c : cases) {
-    EXPECT_EQ(line_operator(c.line), c.op) << c.line;
+    Fields fields = fields_of(c.line);
+    EXPECT_EQ(fields.op, c.op) << c.line;
+    EXPECT_EQ(field(fields.target), c.target) << c.line;
     expect_same_fields(c.line);
-    EXPECT_EQ(field(target_of(c.line)), c.target) << c.line;
     if (!c.op) continue;
-    EXPECT_EQ(field(first_operand(c.line, *c.op)), c.first) << c.line;
-    EXPECT_EQ(field(second_operand(c.line, *c.op)), c.second) << c.line;
+    EXPECT_EQ(field(fields.first), c.first) << c.line;
+    EXPECT_EQ(field(fields.second), c.second) << c.line;
   }
 }
 

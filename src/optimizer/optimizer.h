@@ -6,7 +6,7 @@
 #include <functional>
 #include <string_view>
 
-#include "leaders/leaders.h"
+#include "leaders/leader_list.h"
 #include "text/program.h"
 
 namespace blocos {

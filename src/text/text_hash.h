@@ -5,7 +5,7 @@
 // The fuzz build fixes the seed, so a finding replays the same way.
 #pragma once
 
-#include <sys/random.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstddef>
@@ -24,7 +24,7 @@ inline std::uint64_t hash_seed() {
   return BLOCOS_FIXED_HASH_SEED;
 #else
   std::uint64_t seed = 0;
-  if (getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
+  if (getentropy(&seed, sizeof seed) != 0) {
     seed = static_cast<std::uint64_t>(
         std::chrono::steady_clock::now().time_since_epoch().count());
   }

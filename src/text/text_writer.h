@@ -4,26 +4,17 @@
 
 #include <cstddef>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace blocos {
 
-// Where bytes go: a file, or a string in tests. A sink that fails keeps the
-// first error and ignores what follows; its owner asks for it at the end.
+// Where bytes go: a file, or a string in tests (text/string_sink.h). A
+// sink that fails keeps the first error and ignores what follows; its owner
+// asks for it at the end.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void write(std::string_view bytes) = 0;
-};
-
-class StringSink : public ByteSink {
- public:
-  void write(std::string_view bytes) override { bytes_.append(bytes); }
-  const std::string& bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
 };
 
 // Text-mode writer: each line feed goes out as a carriage return and a line

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "text/string_sink.h"
 #include "text/text_writer.h"
 
 namespace blocos {

@@ -5,7 +5,10 @@
 // with block headers added and nothing else; the optimized program has a
 // line for every line, each either untouched or rewritten after its first
 // "=", step by step as the analysis's rewrites tell; and both passes give
-// what their direct forms give, on one thread as on several.
+// what their direct forms give, on one thread as on several. The
+// explanations are written from it too: the words are UTF-8 with no control
+// byte but the line feed, and the JSON parses back to the analysis's texts,
+// byte for byte.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,11 +16,19 @@
 #include <string>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/analysis.h"
-#include "leaders/leaders.h"
+#include "direct_leaders.h"
+#include "direct_pass.h"
+#include "explain/analysis_json.h"
+#include "explain/explanation.h"
+#include "explain/utf8.h"
+#include "latin1.h"
+#include "leaders/detection.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
-#include "oracle.h"
+#include "text/string_sink.h"
 #include "text/program.h"
 #include "text/text_writer.h"
 
@@ -27,6 +38,10 @@ namespace {
 // gives, which the runs on several threads keep again: past this size only
 // the invariants hold.
 constexpr std::size_t kOracleLimit = 4096;
+// The explanations show every step of every rewrite, which chained rewrites
+// make grow with the cube of the input; past this many bytes of steps they
+// are not written.
+constexpr std::size_t kExplanationLimit = 1 << 20;
 
 void require(bool holds, const char* what) {
   if (holds) return;
@@ -241,6 +256,39 @@ void check_threads(const blocos::Program& program, const blocos::Analysis& one_t
               "threads: an end differs");
     }
   }
+
+// A text of the JSON as the bytes it stands for.
+std::string bytes_of(const nlohmann::json& object, const char* key) {
+  const std::string& text = object[key].get_ref<const std::string&>();
+  return object.contains("latin1") ? blocos_test::latin1_bytes(text) : text;
+}
+
+void check_explanations(const blocos::Program& program, const blocos::Analysis& analysis) {
+  std::size_t steps = 0;
+  for (const blocos::Rewrite& rewrite : analysis.rewrites) {
+    steps += rewrite.before.size() + rewrite.after.size();
+  }
+  if (steps > kExplanationLimit) return;
+  blocos::StringSink words;
+  blocos::write_explanation(program, analysis, words);
+  require(blocos::is_utf8(words.bytes()), "an explanation that is not UTF-8");
+  for (char c : words.bytes()) {
+    require(c == '\n' || static_cast<unsigned char>(c) >= 0x20, "a control byte explained");
+  }
+  blocos::StringSink json;
+  blocos::write_analysis_json(analysis, {"fuzz", 1}, json);
+  nlohmann::json document = nlohmann::json::parse(json.bytes(), nullptr, false);
+  require(!document.is_discarded(), "JSON that does not parse");
+  require(document["rewrites"].size() == analysis.rewrites.size(), "a rewrite lost in JSON");
+  for (std::size_t i = 0; i < analysis.rewrites.size(); ++i) {
+    const blocos::Rewrite& rewrite = analysis.rewrites[i];
+    const nlohmann::json& entry = document["rewrites"][i];
+    require(bytes_of(entry, "before") == rewrite.before &&
+                bytes_of(entry, "after") == rewrite.after &&
+                bytes_of(entry, "holder") == rewrite.holder,
+            "a rewrite's texts changed in JSON");
+  }
+  require(document["blocks"].size() == analysis.blocks.size(), "a block lost in JSON");
 }
 
 }  // namespace
@@ -256,6 +304,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_listing(program, analysis);
   check_structure(program, analysis);
   std::string optimized = check_optimized(program, analysis);
+  check_explanations(program, analysis);
   if (size > kOracleLimit) return 0;
   check_against_oracle(program, analysis.leaders, optimized);
   check_threads(program, analysis);

@@ -1,8 +1,12 @@
 // Leader detection as the rules read: every jump re-reads the program to
 // find its target.
+#include "direct_leaders.h"
+
 #include <optional>
 
-#include "oracle.h"
+#include "label_rules.h"
+#include "leaders/labels.h"
+#include "sorted_leaders.h"
 
 namespace blocos::oracle {
 
@@ -18,12 +22,12 @@ std::optional<std::size_t> find_substring(std::string_view text, std::string_vie
 // For the jump on line `linha` to `label`: records the first other line that
 // contains the label, and the first line that carries it as its label.
 void busca_lider(const Program& programa, std::string_view label,
-                 std::size_t linha, LeaderList& raiz);
+                 std::size_t linha, SortedLeaders& raiz);
 
 }  // namespace
 
 LeaderList cria_blocos_basicos(const Program& programa) {
-  LeaderList raiz;
+  SortedLeaders raiz;
   bool x = false;  // the line just read was a jump
   for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
     std::string_view line = programa.line(linha);
@@ -39,13 +43,13 @@ LeaderList cria_blocos_basicos(const Program& programa) {
       x = true;
     }
   }
-  return raiz;
+  return raiz.list();
 }
 
 namespace {
 
 void busca_lider(const Program& programa, std::string_view label,
-                 std::size_t linha, LeaderList& raiz) {
+                 std::size_t linha, SortedLeaders& raiz) {
   for (std::size_t cont = 1; cont <= programa.line_count(); ++cont) {
     std::string_view line = programa.line(cont);
     std::optional<std::size_t> at = find_substring(line, label);

@@ -1,8 +1,10 @@
 // The common-subexpression pass as the rules read: every recorded
 // expression is followed through the rest of its block until a line ends it.
+#include "direct_pass.h"
+
 #include "expression_rules.h"
+#include "field_rules.h"
 #include "optimizer/line_fields.h"
-#include "oracle.h"
 
 namespace blocos::oracle {
 

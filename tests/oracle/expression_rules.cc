@@ -1,6 +1,8 @@
 // Recording, computing and ending an expression, by the rules.
 #include "expression_rules.h"
 
+#include "field_rules.h"
+
 namespace blocos::oracle {
 
 std::optional<se> recorded_expression(std::string_view line) {
