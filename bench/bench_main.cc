@@ -59,14 +59,22 @@ std::string generate(const std::string& shape, int lines) {
 struct Timing {
   double seconds = 0;     // the median
   long peak_rss_kib = 0;  // the largest
+  bool proved = true;     // with --verificar: every run ended with status 0, not 4
 };
 
+// Runs `argv` `runs` times. With --verificar, status 4 (a block not
+// proved) is an outcome to report, not a failure.
 Timing time_runs(const std::vector<std::string>& argv, int runs) {
+  bool verifying = std::find(argv.begin(), argv.end(), "--verificar") != argv.end();
   std::vector<double> times;
   Timing timing;
   for (int run = 0; run < runs; ++run) {
     Measurement measured = run_measured(argv);
-    require(measured, argv.front() + " " + argv.back());
+    if (verifying && measured.exit_status() == 4) {
+      timing.proved = false;
+    } else {
+      require(measured, argv.front() + " " + argv.back());
+    }
     times.push_back(measured.seconds);
     timing.peak_rss_kib = std::max(timing.peak_rss_kib, measured.peak_rss_kib);
   }
@@ -189,6 +197,33 @@ blocos_bench::ExplanationCost measure_explanations(const std::string& shape, int
   return cost;
 }
 
+// Level 1, level 2, and each with the checker, one after the other on the
+// same program, with what each level rewrote.
+blocos_bench::LevelRow measure_levels(const std::string& shape, int lines) {
+  std::string input = generate(shape, lines);
+  blocos_bench::LevelRow row;
+  row.shape = shape;
+  row.lines = lines;
+  Timing one = time_runs({BLOCOS_EXECUTABLE, "--nivel", "1", input}, kRuns);
+  row.level_one_rewritten = blocos_bench::count_rewritten(input, kOptimized);
+  Timing two = time_runs({BLOCOS_EXECUTABLE, "--nivel", "2", input}, kRuns);
+  row.level_two_rewritten = blocos_bench::count_rewritten(input, kOptimized);
+  Timing verify_one = time_runs({BLOCOS_EXECUTABLE, "--verificar", "--nivel", "1", input}, kRuns);
+  Timing verify_two = time_runs({BLOCOS_EXECUTABLE, "--verificar", "--nivel", "2", input}, kRuns);
+  row.level_one_seconds = one.seconds;
+  row.level_two_seconds = two.seconds;
+  row.verify_one_seconds = verify_one.seconds;
+  row.verify_two_seconds = verify_two.seconds;
+  const Timing* timings[] = {&one, &two, &verify_one, &verify_two};
+  for (int i = 0; i < 4; ++i) row.peak_rss_kib[i] = timings[i]->peak_rss_kib;
+  row.level_one_proved = verify_one.proved;
+  row.level_two_proved = verify_two.proved;
+  for (const std::string& path : {input, std::string(kListing), std::string(kOptimized)}) {
+    fs::remove(path);
+  }
+  return row;
+}
+
 // The tool's results are kept aside while the direct passes write theirs.
 blocos_bench::OracleComparison compare_with_oracle(const char* shape) {
   std::string input = generate(shape, kOracleLines);
@@ -278,6 +313,10 @@ int main() {
     }
     std::stable_sort(rows.begin(), rows.end(),
                      [](const auto& a, const auto& b) { return a.shape < b.shape; });
+    std::vector<blocos_bench::LevelRow> levels;
+    for (const char* shape : kShapes) {
+      for (int lines : {100000, 1000000}) levels.push_back(measure_levels(shape, lines));
+    }
     // Realistic code, whose expressions soon die, and code whose
     // expressions all live to the end of the block.
     std::vector<blocos_bench::OracleComparison> comparisons;
@@ -292,7 +331,11 @@ int main() {
     std::cout << "\nthe explanations, each written to a file:\n";
     blocos_bench::print_explanation_costs(std::cout, costs);
     std::cout << "\n";
+    std::cout << "levels: median time in s; verify = with --verificar\n";
+    blocos_bench::print_levels(std::cout, levels);
+    std::cout << "\n";
     blocos_bench::print_targets(std::cout, rows, comparisons);
+    blocos_bench::print_level_targets(std::cout, levels);
     std::vector<blocos_bench::ScalingRow> scaling;
     for (const char* shape : kLargeShapes) {
       for (int lines : {1000000, kLargeLines}) {

@@ -18,6 +18,8 @@ struct Measurement {
   int wait_status = 0;
 
   bool succeeded() const;
+  // The exit status, or -1 if the run was killed.
+  int exit_status() const;
   // "exit status N" or "killed by signal N".
   std::string outcome() const;
 };

@@ -106,6 +106,56 @@ void print_hostile_table(std::ostream& out, const std::vector<HostileRow>& rows)
   }
 }
 
+void print_levels(std::ostream& out, const std::vector<LevelRow>& rows) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%-6s %8s %9s %9s %9s %9s %21s %9s %9s %7s\n", "shape", "lines",
+                "level 1", "level 2", "verify 1", "verify 2", "peak MiB (same order)",
+                "rewrote 1", "rewrote 2", "proved");
+  out << line;
+  for (const LevelRow& row : rows) {
+    std::snprintf(line, sizeof line,
+                  "%-6s %8d %9.4f %9.4f %9.4f %9.4f %5.0f %5.0f %4.0f %5.0f %9ld %9ld %3s %3s\n",
+                  row.shape.c_str(), row.lines, row.level_one_seconds, row.level_two_seconds,
+                  row.verify_one_seconds, row.verify_two_seconds, row.peak_rss_kib[0] / 1024.0,
+                  row.peak_rss_kib[1] / 1024.0, row.peak_rss_kib[2] / 1024.0,
+                  row.peak_rss_kib[3] / 1024.0, row.level_one_rewritten, row.level_two_rewritten,
+                  row.level_one_proved ? "yes" : "no", row.level_two_proved ? "yes" : "no");
+    out << line;
+  }
+}
+
+void print_level_targets(std::ostream& out, const std::vector<LevelRow>& rows) {
+  struct Mode {
+    const char* name;
+    double LevelRow::*seconds;
+  };
+  const Mode modes[] = {{"--nivel 2", &LevelRow::level_two_seconds},
+                        {"--verificar", &LevelRow::verify_one_seconds},
+                        {"--nivel 2 --verificar", &LevelRow::verify_two_seconds}};
+  for (const LevelRow& small : rows) {
+    if (small.lines != 100000) continue;
+    for (const LevelRow& large : rows) {
+      if (large.shape != small.shape || large.lines != 1000000) continue;
+      for (const Mode& mode : modes) {
+        double growth = large.*mode.seconds / small.*mode.seconds;
+        out << "  " << verdict(growth <= 11) << "  " << small.shape << " " << mode.name
+            << ": time(10^6) / time(10^5) <= 11: " << format("%.2f", growth) << "\n";
+      }
+    }
+  }
+  for (const LevelRow& row : rows) {
+    for (const Mode& mode : modes) {
+      double ratio = row.*mode.seconds / row.level_one_seconds;
+      out << "  " << verdict(ratio <= 2) << "  " << row.shape << " " << row.lines << " "
+          << mode.name << ": <= 2 x level 1: " << format("%.2f", ratio) << " x\n";
+    }
+  }
+  for (const LevelRow& row : rows) {
+    out << "  " << verdict(row.level_two_proved) << "  " << row.shape << " " << row.lines
+        << ": every level-2 block proved\n";
+  }
+}
+
 void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison) {
   out << "direct passes, " << comparison.shape << ", " << comparison.lines << " lines: "
       << format("%.4f", comparison.oracle_seconds) << " s; the tool "

@@ -56,6 +56,21 @@ struct HostileRow {
   long peak_rss_kib = 0;
 };
 
+// Level 2 and the checker beside level 1 on the same program.
+struct LevelRow {
+  std::string shape;
+  int lines = 0;
+  double level_one_seconds = 0;
+  double level_two_seconds = 0;
+  double verify_one_seconds = 0;  // level 1 with --verificar
+  double verify_two_seconds = 0;  // level 2 with --verificar
+  long peak_rss_kib[4] = {0, 0, 0, 0};  // in the order of the times above
+  long level_one_rewritten = 0;
+  long level_two_rewritten = 0;
+  bool level_one_proved = false;
+  bool level_two_proved = false;
+};
+
 // The tool on one program with a given number of threads.
 struct ScalingRow {
   std::string shape;
@@ -75,6 +90,8 @@ void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows);
 // gives its time ratio, and each row its peak beside 3 x (input + output)
 // + 16 MiB.
 void print_hostile_table(std::ostream& out, const std::vector<HostileRow>& rows);
+void print_levels(std::ostream& out, const std::vector<LevelRow>& rows);
+void print_level_targets(std::ostream& out, const std::vector<LevelRow>& rows);
 void print_oracle_comparison(std::ostream& out, const OracleComparison& comparison);
 // The costs, and the target that --json at most doubles a run.
 void print_explanation_costs(std::ostream& out, const std::vector<ExplanationCost>& costs);

@@ -44,6 +44,7 @@ class AnalysisBuilder {
       : program_(program), options_(options) {
     analysis_.program_ = &program;
     analysis_.line_count = program.line_count();
+    analysis_.level = options.level;
   }
 
   Analysis build() {
@@ -95,7 +96,7 @@ class AnalysisBuilder {
   // stay in the analysis.
   void optimize_texts() {
     PassResults found = pass_over_blocks(program_, analysis_.leaders, analysis_.blocks,
-                                         options_.reasons, options_.jobs);
+                                         options_.level, options_.reasons, options_.jobs);
     analysis_.rewritten_ = std::move(found.rewritten);
     analysis_.rewrites = std::move(found.rewrites);
     analysis_.ends = std::move(found.ends);

@@ -63,12 +63,19 @@ struct Edge {
 
 // One rewrite of a line. A line rewritten more than once has one entry per
 // step, in order; `before` of a later step is `after` of the one before it.
+//
+// At level 2 the reason is a value, not a text:
+//   2  x = a + b     reuses_line: the line that first computed the value
+//   3  y = x         held_since: since when `holder` has held it
+//   4  x = 5
+//   5  z = b + a     "`b + a` is `a + b` (line 2), held by `y` since line 3"
 struct Rewrite {
   std::uint32_t line;
   std::string_view before;    // without the line feed
   std::string_view after;     // without the line feed
   std::string_view holder;    // the variable whose value the line now takes
   std::uint32_t reuses_line;  // the line that recorded the reused expression
+  std::uint32_t held_since = 0;  // level 2: the line since which `holder` holds it
 };
 
 enum class EndRole : std::uint8_t { kOperand, kHolder };
@@ -82,16 +89,21 @@ struct ExpressionEnd {
   EndRole role;
 };
 
+// How repeated expressions are found: by their text (`--nivel 1`, the
+// default), or by their value (`--nivel 2`, local value numbering).
+enum class Level : std::uint8_t { kText = 1, kValues = 2 };
+
 // The leaders, the blocks and the optimized texts are always there. What
 // only some outputs read is kept when they ask for it: on a program of a
 // million lines the reasons double the run's peak memory (make bench, the
 // "+why" rows), past what a plain run is allowed.
 struct AnalysisOptions {
   // Keep the causes, the edges, the rewrites and the ends (what the
-  // explanations read).
+  // explanations read). Level 2 ends no records: its ends stay empty.
   bool reasons = false;
   // Keep the edges (what the flow graph reads).
   bool edges = false;
+  Level level = Level::kText;
   // The most threads the search for the labels and the pass over the blocks
   // may use; the analysis is the same for every number.
   unsigned jobs = 1;
@@ -99,6 +111,7 @@ struct AnalysisOptions {
 
 struct Analysis {
   std::size_t line_count = 0;
+  Level level = Level::kText;  // the level that made the optimized texts
   LeaderList leaders;         // the leader list, `raiz`, in line order
   std::vector<Block> blocks;  // in order; never empty
   // When `reasons`:

@@ -165,5 +165,26 @@ TEST(Analysis, AnEmptyProgramIsOneEmptyBlock) {
   EXPECT_TRUE(analysis.edges.empty());
 }
 
+TEST(Analysis, AtLevelTwoTheRewritesSayWhenTheHolderTookTheValue) {
+  Program program("x = a + b\ny = x\nx = 5\nz = b + a\ngoto L1\nL1: w = a + b\n");
+  AnalysisOptions options;
+  options.reasons = true;
+  options.level = Level::kValues;
+  Analysis analysis = analyse(program, options);
+  EXPECT_EQ(analysis.level, Level::kValues);
+  EXPECT_EQ(blocks_of(analysis), "1=1-5 2=6-6");
+  ASSERT_EQ(analysis.rewrites.size(), 1u);
+  const Rewrite& rewrite = analysis.rewrites[0];
+  EXPECT_EQ(rewrite.line, 4u);
+  EXPECT_EQ(rewrite.before, "z = b + a");
+  EXPECT_EQ(rewrite.after, "z =  y");
+  EXPECT_EQ(rewrite.holder, "y");
+  EXPECT_EQ(rewrite.reuses_line, 1u);
+  EXPECT_EQ(rewrite.held_since, 2u);
+  EXPECT_TRUE(analysis.ends.empty());
+  EXPECT_EQ(analysis.optimized_line(4), "z =  y\n");
+  EXPECT_EQ(analyse(program).optimized_line(4), "z = b + a\n");
+}
+
 }  // namespace
 }  // namespace blocos

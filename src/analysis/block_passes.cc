@@ -6,6 +6,7 @@
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/optimizer.h"
+#include "optimizer/value_numbering.h"
 #include "text/parallel_runs.h"
 
 namespace blocos {
@@ -18,7 +19,7 @@ std::string_view without_line_feed(std::string_view text) {
 }
 
 // Keeps what the pass tells in one run's results.
-class ResultsLog : public PassLog {
+class ResultsLog : public PassLog, public ValueLog {
  public:
   explicit ResultsLog(PassResults& results) : results_(results) {}
 
@@ -27,6 +28,11 @@ class ResultsLog : public PassLog {
     results_.rewrites.push_back(Rewrite{static_cast<std::uint32_t>(position),
                                         without_line_feed(before), without_line_feed(after),
                                         holder, static_cast<std::uint32_t>(reused)});
+  }
+  void reused(std::size_t position, std::string_view before, std::string_view after,
+              std::string_view holder, std::size_t computed, std::size_t since) override {
+    rewrote(position, before, after, holder, computed);
+    results_.rewrites.back().held_since = static_cast<std::uint32_t>(since);
   }
   void ended(std::size_t position, std::size_t recorded, std::string_view variable,
              bool holder) override {
@@ -39,16 +45,28 @@ class ResultsLog : public PassLog {
   PassResults& results_;
 };
 
+template <typename Pass>
 void pass_over_run(const Program& program, const LeaderList& raiz,
-                   std::pair<std::size_t, std::size_t> run, bool reasons, PassResults& results) {
-  ResultsLog log(results);
-  BlockPass pass(results.texts, reasons ? &log : nullptr);
+                   std::pair<std::size_t, std::size_t> run, Pass& pass, PassResults& results) {
   optimize_lines(program, raiz, run.first, run.second, pass,
                  [&](std::size_t line, std::string_view text) {
                    if (text.data() == program.line(line).data()) return;
                    results.rewritten.push_back(
                        Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
                  });
+}
+
+void pass_over_run(const Program& program, const LeaderList& raiz,
+                   std::pair<std::size_t, std::size_t> run, Level level, bool reasons,
+                   PassResults& results) {
+  ResultsLog log(results);
+  if (level == Level::kValues) {
+    ValueNumberingPass pass(results.texts, reasons ? &log : nullptr);
+    pass_over_run(program, raiz, run, pass, results);
+  } else {
+    BlockPass pass(results.texts, reasons ? &log : nullptr);
+    pass_over_run(program, raiz, run, pass, results);
+  }
 }
 
 // `parts`' vectors called `member`, in order, as one.
@@ -95,11 +113,12 @@ std::vector<std::pair<std::size_t, std::size_t>> runs_of_blocks(const std::vecto
 }
 
 PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
-                             const std::vector<Block>& blocks, bool reasons, unsigned jobs) {
+                             const std::vector<Block>& blocks, Level level, bool reasons,
+                             unsigned jobs) {
   const std::vector<std::pair<std::size_t, std::size_t>> runs = runs_of_blocks(blocks, jobs);
   std::vector<PassResults> parts(runs.size());
   run_parts(runs.size(), [&](std::size_t r) {
-    pass_over_run(program, raiz, runs[r], reasons, parts[r]);
+    pass_over_run(program, raiz, runs[r], level, reasons, parts[r]);
   });
   return joined(parts);
 }

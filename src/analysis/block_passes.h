@@ -24,12 +24,13 @@ struct PassResults {
   TextArena texts;  // what the texts above view, besides the program
 };
 
-// The pass over `blocks`, the blocks of `program` that the leaders `raiz`
-// start, on up to `jobs` threads (the calling one among them, and never more
-// than there are blocks); keeps the rewrites and the ends when `reasons`.
-// The results are the same for every `jobs`.
+// The pass of `level` over `blocks`, the blocks of `program` that the
+// leaders `raiz` start, on up to `jobs` threads (the calling one among them,
+// and never more than there are blocks); keeps the rewrites and the ends
+// when `reasons`. The results are the same for every `jobs`.
 PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
-                             const std::vector<Block>& blocks, bool reasons, unsigned jobs);
+                             const std::vector<Block>& blocks, Level level, bool reasons,
+                             unsigned jobs);
 
 // The runs of whole blocks, first and last line, that `parts` threads share:
 // at most `parts` of them, in order, covering every line, each about the

@@ -55,7 +55,7 @@ std::string found_by_pass(const Analysis& analysis) {
   for (const Rewrite& step : analysis.rewrites) {
     out += std::to_string(step.line) + " " + std::string(step.before) + " > " +
            std::string(step.after) + " by " + std::string(step.holder) + " of " +
-           std::to_string(step.reuses_line) + "\n";
+           std::to_string(step.reuses_line) + " since " + std::to_string(step.held_since) + "\n";
   }
   for (const ExpressionEnd& end : analysis.ends) {
     out += std::to_string(end.line) + " ends " + std::to_string(end.recorded_line) + " by " +
@@ -77,19 +77,20 @@ std::string many_blocks() {
 
 TEST(PassOverBlocks, EveryNumberOfThreadsFindsTheSame) {
   const Program program(many_blocks());
-  AnalysisOptions options;
-  options.reasons = true;
-  const std::string one_thread = found_by_pass(analyse(program, options));
-  ASSERT_NE(one_thread.find(" ends "), std::string::npos);
-  for (unsigned jobs : {2u, 3u, 5u, 16u, 200u}) {
-    options.jobs = jobs;
-    EXPECT_EQ(found_by_pass(analyse(program, options)), one_thread) << jobs << " threads";
+  for (Level level : {Level::kText, Level::kValues}) {
+    for (bool reasons : {true, false}) {
+      AnalysisOptions options;
+      options.level = level;
+      options.reasons = reasons;
+      const std::string one_thread = found_by_pass(analyse(program, options));
+      ASSERT_NE(one_thread.find(reasons ? " by " : "y= x"), std::string::npos);
+      for (unsigned jobs : {2u, 3u, 5u, 16u, 200u}) {
+        options.jobs = jobs;
+        EXPECT_EQ(found_by_pass(analyse(program, options)), one_thread)
+            << jobs << " threads, level " << static_cast<int>(level);
+      }
+    }
   }
-  options.reasons = false;
-  options.jobs = 1;
-  const std::string plain = found_by_pass(analyse(program, options));
-  options.jobs = 7;
-  EXPECT_EQ(found_by_pass(analyse(program, options)), plain);
 }
 
 }  // namespace

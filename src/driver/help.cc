@@ -24,6 +24,14 @@ std::string options_text() {
       "                    that doc/analysis.schema.json describes; - is standard\n"
       "                    output\n");
   text += translate(
+      "      --nivel N     how repeated expressions are found: 1 (the default) by\n"
+      "                    their text, 2 by their value (local value numbering:\n"
+      "                    b+a is a+b, copies are followed)\n");
+  text += translate(
+      "      --verificar   after writing the results, prove block by block that the\n"
+      "                    optimized program computes what PROGRAM computes; print\n"
+      "                    each block that could not be proved, then a summary\n");
+  text += translate(
       "      --jobs N      optimize the blocks on at most N threads (1 to 1024; 1 is\n"
       "                    one thread); by default one thread for a program under\n"
       "                    1 MiB and one a core from there. The results are the same\n"
@@ -74,6 +82,7 @@ std::string help_text() {
                    "     not be written\n"
                    "  2  a wrong command line\n"
                    "  3  out of memory\n") +
+         translate("  4  --verificar could not prove every block\n") +
          "\n" + environment_text();
 }
 

@@ -23,6 +23,9 @@ bool take_value(const std::vector<std::string>& args, std::size_t& i, const std:
   return false;
 }
 
+// "1" or "2": the levels of optimization.
+int level_named(const std::string& text) { return text == "1" ? 1 : text == "2" ? 2 : 0; }
+
 }  // namespace
 
 Options parse_options(const std::vector<std::string>& args) {
@@ -41,6 +44,11 @@ Options parse_options(const std::vector<std::string>& args) {
     } else if (std::optional<std::string> jobs; take_value(args, i, "--jobs", jobs)) {
       options.jobs = jobs_number(*jobs);
       options.wrong = options.wrong || !options.jobs;
+    } else if (std::optional<std::string> level; take_value(args, i, "--nivel", level)) {
+      options.level = level_named(*level);
+      options.wrong = options.wrong || options.level == 0;
+    } else if (arg == "--verificar") {
+      options.verify = true;
     } else if (!take_value(args, i, "--grafo", options.graph) &&
                !take_value(args, i, "--explicar", options.explanation) &&
                !take_value(args, i, "--json", options.json)) {

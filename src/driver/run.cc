@@ -10,6 +10,7 @@
 #include "driver/help.h"
 #include "driver/jobs.h"
 #include "driver/options.h"
+#include "driver/verification_report.h"
 #include "driver/viewer.h"
 #include "explain/analysis_json.h"
 #include "explain/explanation.h"
@@ -186,6 +187,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   AnalysisOptions wanted;
   wanted.edges = options.graph.has_value();  // the flow graph draws them
   wanted.reasons = options.explanation || options.json;
+  wanted.level = options.level == 2 ? Level::kValues : Level::kText;
   wanted.jobs = jobs_for(options.jobs, programa.text().size());
   const Analysis analysis = analyse(programa, wanted);
 
@@ -196,7 +198,9 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   bool to_standard_output =
       std::find(extra.begin(), extra.end(), kStandardOutput) != extra.end();
   if (written.results && !to_standard_output) show(out, err);
-  return written.results && written.drawn && written.explained ? kSuccess : kFailure;
+  if (!(written.results && written.drawn && written.explained)) return kFailure;
+  if (!options.verify) return kSuccess;
+  return print_verification(verify_analysis(programa, analysis), out) ? kSuccess : kUnproved;
 }
 
 }  // namespace blocos

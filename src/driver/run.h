@@ -18,6 +18,7 @@ enum Status : int {
   kFailure = 1,      // the input could not be read or a result written
   kUsageError = 2,   // the command line is wrong
   kOutOfMemory = 3,
+  kUnproved = 4,     // --verificar could not prove every block
 };
 
 // Runs the tool on the arguments after the program name, with files reached

@@ -4,16 +4,15 @@
 #include <algorithm>
 
 #include "optimizer/cse_pass.h"
+#include "optimizer/value_numbering.h"
 
 namespace blocos {
 
-void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
-              const LineVisitor& visit) {
-  optimize_lines(programa, raiz, 1, programa.line_count(), parser, visit);
-}
+namespace {
 
-void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
-                    std::size_t last, BlockPass& parser, const LineVisitor& visit) {
+template <typename Pass>
+void optimize_with(const Program& programa, const LeaderList& raiz, std::size_t first,
+                   std::size_t last, Pass& parser, const LineVisitor& visit) {
   auto nobb = std::lower_bound(  // the next leader
       raiz.leaders().begin(), raiz.leaders().end(), first,
       [](const bloco_basico& leader, std::size_t linha) { return leader.linha < linha; });
@@ -24,6 +23,28 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
     }
     visit(linha, parser.line(programa.line(linha), linha));
   }
+}
+
+}  // namespace
+
+void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
+              const LineVisitor& visit) {
+  optimize_with(programa, raiz, 1, programa.line_count(), parser, visit);
+}
+
+void optimize(const Program& programa, const LeaderList& raiz, ValueNumberingPass& parser,
+              const LineVisitor& visit) {
+  optimize_with(programa, raiz, 1, programa.line_count(), parser, visit);
+}
+
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, BlockPass& parser, const LineVisitor& visit) {
+  optimize_with(programa, raiz, first, last, parser, visit);
+}
+
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit) {
+  optimize_with(programa, raiz, first, last, parser, visit);
 }
 
 }  // namespace blocos

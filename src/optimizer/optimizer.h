@@ -16,11 +16,14 @@ namespace blocos {
 using LineVisitor = std::function<void(std::size_t linha, std::string_view texto)>;
 
 class BlockPass;
+class ValueNumberingPass;
 
 // Cuts the program into blocks at the leaders' line numbers and optimizes
 // each block with `parser` (the per-block pass, not a syntax parser), giving
 // every line to `visit` once its text is final.
 void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
+              const LineVisitor& visit);
+void optimize(const Program& programa, const LeaderList& raiz, ValueNumberingPass& parser,
               const LineVisitor& visit);
 
 // The same over lines `first` to `last` only, a run of whole blocks (line
@@ -29,5 +32,7 @@ void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser
 // independent, so each can have a pass, and a thread, of its own.
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, BlockPass& parser, const LineVisitor& visit);
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit);
 
 }  // namespace blocos

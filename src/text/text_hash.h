@@ -41,4 +41,14 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const { return hash_text(text, seed); }
 };
 
+// For tables keyed by numbers the passes make from the input (value
+// numbers, packed pairs of them): seeded the same way, since the input
+// chooses which numbers meet.
+struct NumberHash {
+  std::uint64_t seed = hash_seed();
+  std::size_t operator()(std::uint64_t number) const {
+    return XXH3_64bits_withSeed(&number, sizeof number, seed);
+  }
+};
+
 }  // namespace blocos

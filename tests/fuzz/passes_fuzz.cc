@@ -9,6 +9,10 @@
 // explanations are written from it too: the words are UTF-8 with no control
 // byte but the line feed, and the JSON parses back to the analysis's texts,
 // byte for byte.
+// Level 2 keeps the same form and its rewrites chain the same way, and the
+// checker proves every block of its output; it proves level 1's too when
+// every line is one that level 1 handles safely (plain assignments, jumps,
+// writeln).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include "analysis/analysis.h"
 #include "direct_leaders.h"
 #include "direct_pass.h"
+#include "driver/verification_report.h"
 #include "explain/analysis_json.h"
 #include "explain/explanation.h"
 #include "explain/utf8.h"
@@ -28,6 +33,7 @@
 #include "leaders/detection.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
+#include "safe_lines.h"
 #include "text/string_sink.h"
 #include "text/program.h"
 #include "text/text_writer.h"
@@ -209,11 +215,13 @@ void check_against_oracle(const blocos::Program& program, const blocos::LeaderLi
           "the optimized text differs from the direct pass");
 }
 
-// What the pass over the blocks found, the same on any number of threads.
-void check_threads(const blocos::Program& program, const blocos::Analysis& one_thread) {
+// What the analysis of `level` found, the same on any number of threads.
+void check_threads(const blocos::Program& program, blocos::Level level,
+                   const blocos::Analysis& one_thread) {
   for (unsigned jobs : {2u, 3u, 7u}) {
     blocos::AnalysisOptions options;
     options.reasons = true;
+    options.level = level;
     options.jobs = jobs;
     const blocos::Analysis analysis = blocos::analyse(program, options);
     const auto& leaders = analysis.leaders.leaders();
@@ -245,7 +253,8 @@ void check_threads(const blocos::Program& program, const blocos::Analysis& one_t
       const blocos::Rewrite& a = analysis.rewrites[i];
       const blocos::Rewrite& b = one_thread.rewrites[i];
       require(a.line == b.line && a.before == b.before && a.after == b.after &&
-                  a.holder == b.holder && a.reuses_line == b.reuses_line,
+                  a.holder == b.holder && a.reuses_line == b.reuses_line &&
+                  a.held_since == b.held_since,
               "threads: a rewrite differs");
     }
     for (std::size_t i = 0; i < analysis.ends.size(); ++i) {
@@ -256,6 +265,7 @@ void check_threads(const blocos::Program& program, const blocos::Analysis& one_t
               "threads: an end differs");
     }
   }
+}
 
 // A text of the JSON as the bytes it stands for.
 std::string bytes_of(const nlohmann::json& object, const char* key) {
@@ -291,6 +301,35 @@ void check_explanations(const blocos::Program& program, const blocos::Analysis& 
   require(document["blocks"].size() == analysis.blocks.size(), "a block lost in JSON");
 }
 
+bool only_safe_lines(const blocos::Program& program) {
+  for (std::size_t linha = 1; linha <= program.line_count(); ++linha) {
+    if (!blocos_test::is_safe_line(program.line(linha))) return false;
+  }
+  return true;
+}
+
+// Level 2 on the same program: the same line-for-line form and rewrites
+// that chain, every block proved; and level 1's blocks proved too when every
+// line is one the textual method handles safely.
+void check_verification(const blocos::Program& program, const blocos::Analysis& level_one) {
+  blocos::AnalysisOptions options;
+  options.reasons = true;
+  options.level = blocos::Level::kValues;
+  const blocos::Analysis level_two = blocos::analyse(program, options);
+  require(level_two.blocks.size() == level_one.blocks.size(), "level 2's blocks differ");
+  for (std::size_t linha = 1; linha <= program.line_count(); ++linha) {
+    check_line(program.line(linha), level_two.optimized_line(linha));
+  }
+  check_rewrites(program, level_two);
+  auto proved = [&](const blocos::Analysis& analysis) {
+    return blocos::verify_analysis(program, analysis).unproved.empty();
+  };
+  require(proved(level_two), "a level-2 block not proved");
+  if (only_safe_lines(program)) {
+    require(proved(level_one), "a level-1 block of safe lines not proved");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -305,8 +344,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_structure(program, analysis);
   std::string optimized = check_optimized(program, analysis);
   check_explanations(program, analysis);
+  check_verification(program, analysis);
   if (size > kOracleLimit) return 0;
   check_against_oracle(program, analysis.leaders, optimized);
-  check_threads(program, analysis);
+  check_threads(program, blocos::Level::kText, analysis);
+  everything.level = blocos::Level::kValues;
+  check_threads(program, blocos::Level::kValues, blocos::analyse(program, everything));
   return 0;
 }

@@ -1,0 +1,63 @@
+// The proof of one block: both programs run side by side from the same
+// state, one line at a time. A line is proved when it has the same effect
+// in both: the same text (and so, the states being equal, the same values
+// of everything it reads or may change), or an assignment that only reads
+// values and gives the same variable the same term. Each proved line keeps
+// the two states equal, so one state serves both, and the first line that
+// is not proved ends the proof of its block.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checker/checked_line.h"
+#include "checker/checker.h"
+#include "checker/terms.h"
+
+namespace blocos {
+
+class BlockProof {
+ public:
+  // Runs line `number` of the block, as read and as optimized. Gives why it
+  // is not proved, if it is not.
+  std::optional<Reason> line(std::string_view input, std::string_view output, std::uint32_t number);
+  void start_block();
+
+ private:
+  // What a variable holds, and the line that put it there (0: the block's
+  // start). `certain` when that line assigned it, not one that may have.
+  struct Binding {
+    Terms::Term term = 0;
+    std::uint32_t epoch = 0;
+    std::uint32_t line = 0;
+    bool certain = false;
+    bool set = false;
+  };
+
+  Binding& binding(std::string_view name);
+  Terms::Term value_of(const ValueExpression& value);
+  void apply(const CheckedLine& line, std::uint32_t number);
+  void bind(std::string_view name, Terms::Term term, std::uint32_t line, bool certain);
+  // Why the two values of a rewritten line differ.
+  Reason different_values(const CheckedLine& input, const CheckedLine& output, Terms::Term in,
+                          Terms::Term out);
+  // What changed, since line `since`, of what the line as read reads.
+  void find_change(const CheckedLine& input, std::uint32_t since, Reason& why);
+
+  LineReader input_reader_;
+  LineReader output_reader_;
+  Terms terms_;
+  std::vector<Binding> bindings_;  // by name number
+  // Lines that may change every variable: bindings of an older epoch hold
+  // what the latest of them left.
+  std::uint32_t epoch_ = 0;
+  std::uint32_t everything_line_ = 0;
+  Terms::Term memory_ = 0;
+  std::uint32_t memory_line_ = 0;
+};
+
+}  // namespace blocos

@@ -1,0 +1,252 @@
+// Local value numbering. Every name read before it is set in the block, and
+// every name an opaque line may change, gets a value of its own that no
+// expression can equal; an expression's value is found by its operator and
+// the values of its operands, the operands of + and * in a fixed order.
+#include "optimizer/value_numbering.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "optimizer/line_fields.h"
+#include "optimizer/statement.h"
+
+namespace blocos {
+
+namespace {
+
+bool is_literal(std::string_view operand) { return operand[0] >= '0' && operand[0] <= '9'; }
+
+}  // namespace
+
+std::string_view ValueNumberingPass::line(std::string_view text, std::size_t position) {
+  std::string_view result = run(text, position);
+  if (values_.size() + holders_.size() > collect_at_) collect();
+  return result;
+}
+
+std::string_view ValueNumberingPass::run(std::string_view text, std::size_t position) {
+  Statement statement = read_statement(text);
+  switch (statement.kind) {
+    case StatementKind::kJump:
+    case StatementKind::kNothing:
+      return text;
+    case StatementKind::kEverything:
+      ++epoch_;
+      return text;
+    case StatementKind::kMentioned:
+      for_each_name(text, [&](std::string_view n) { forget(n, position); });
+      return text;
+    case StatementKind::kTarget:
+      forget(statement.target, position);
+      return text;
+    case StatementKind::kPlain:
+      break;
+  }
+  std::uint32_t value = statement.op == '=' ? value_of(statement.first)
+                                            : value_of_expression(statement.op, statement.first,
+                                                                  statement.second, position);
+  if (statement.op != '=') {
+    if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
+      const Name& held = name(*holder);
+      scratch_.clear();
+      append_rewrite(scratch_, text, held.text, statement.semicolon);
+      std::string_view before = text;
+      text = texts_->store(scratch_);
+      if (log_ != nullptr) {
+        log_->reused(position, before, text, held.text, values_[value].computed, held.since);
+      }
+    }
+  }
+  assign(statement.target, value, position);
+  return text;
+}
+
+ValueNumberingPass::Name& ValueNumberingPass::name(std::uint32_t id) {
+  if (id >= names_.size()) names_.resize(id + 1);
+  return names_[id];
+}
+
+std::uint32_t ValueNumberingPass::new_value() {
+  values_.emplace_back();
+  return static_cast<std::uint32_t>(values_.size() - 1);
+}
+
+std::uint32_t ValueNumberingPass::value_of(std::string_view operand) {
+  if (is_literal(operand)) return value_of_expression('#', operand, {}, 0);
+  std::uint32_t id = name_ids_.id(operand);
+  Name& n = name(id);
+  if (n.value == kNone || n.epoch != epoch_) {
+    n.text = operand;
+    n.value = new_value();
+    n.epoch = epoch_;
+    n.stamp = ++stamps_;
+    n.since = 0;
+  }
+  return n.value;
+}
+
+std::uint32_t ValueNumberingPass::value_of_expression(char op, std::string_view first,
+                                                      std::string_view second,
+                                                      std::size_t position) {
+  std::uint64_t a;
+  std::uint64_t b = 0;
+  if (op == '#') {
+    a = name_ids_.id(first);
+  } else {
+    a = value_of(first);
+    if (!second.empty()) b = value_of(second);
+    if ((op == '+' || op == '*') && b < a) std::swap(a, b);
+  }
+  auto index = static_cast<std::uint32_t>(kOperators.find(op));
+  std::uint32_t& value = expressions_[index][a << 32 | b];
+  if (value == 0) {
+    value = new_value() + 1;  // stored as value + 1: 0 is absent
+    values_[value - 1].computed = static_cast<std::uint32_t>(position);
+    keys_.push_back(
+        Key{index, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b), value - 1});
+  }
+  return value - 1;
+}
+
+std::optional<std::uint32_t> ValueNumberingPass::oldest_holder(std::uint32_t value) {
+  Value& v = values_[value];
+  while (v.first_holder != kNone) {
+    const Holder& h = holders_[v.first_holder];
+    const Name& n = names_[h.name];
+    if (n.epoch == epoch_ && n.stamp == h.stamp) return h.name;
+    v.first_holder = h.next;
+  }
+  return std::nullopt;
+}
+
+// A variable that already holds the value keeps holding it from when it
+// began to: `x = a + b`, `x = b + a` leaves x the holder since the first.
+void ValueNumberingPass::assign(std::string_view text, std::uint32_t value, std::size_t position) {
+  std::uint32_t id = name_ids_.id(text);
+  Name& n = name(id);
+  if (n.value == value && n.epoch == epoch_) return;
+  n.text = text;
+  n.value = value;
+  n.epoch = epoch_;
+  n.stamp = ++stamps_;
+  n.since = position;
+  add_holder(id, n.stamp, value);
+}
+
+void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value) {
+  holders_.push_back(Holder{name, stamp});
+  auto index = static_cast<std::uint32_t>(holders_.size() - 1);
+  Value& v = values_[value];
+  if (v.first_holder == kNone) {
+    v.first_holder = index;
+  } else {
+    holders_[v.last_holder].next = index;
+  }
+  v.last_holder = index;
+}
+
+void ValueNumberingPass::forget(std::string_view text, std::size_t position) {
+  assign(text, new_value(), position);
+}
+
+// A value a later line can still reach is one a variable holds, a
+// literal's, or that of an expression whose operands it can reach: after
+//   x = a + b      t = x + c      x = 5
+// no variable holds a+b, but a later y = a + b reaches it again, and with it
+// (a+b)+c, which t holds. Anything else is let go: its entries, its holders,
+// and its number, the kept values numbered again in the same order (so the
+// operands of + and * stay ordered).
+void ValueNumberingPass::collect() {
+  keep_only(reachable_values());
+  collect_at_ = std::max(collect_every_, 2 * (values_.size() + holders_.size()));
+}
+
+std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
+  const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
+  const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
+  std::vector<std::uint8_t> reached(values_.size(), 0);
+  std::vector<std::uint32_t> work;
+  auto reach = [&](std::uint32_t v) {
+    if (reached[v]) return;
+    reached[v] = 1;
+    work.push_back(v);
+  };
+  // The entries each value is an operand of, as one array cut at `starts`.
+  std::vector<std::uint32_t> starts(values_.size() + 1, 0);
+  for (const Key& k : keys_) {
+    if (k.op == kLiteral) continue;
+    ++starts[k.a + 1];
+    if (k.op != kUnary && k.b != k.a) ++starts[k.b + 1];
+  }
+  for (std::size_t v = 1; v < starts.size(); ++v) starts[v] += starts[v - 1];
+  std::vector<std::uint32_t> uses(starts.back());
+  std::vector<std::uint32_t> filled(starts.begin(), starts.end() - 1);
+  for (std::uint32_t i = 0; i < keys_.size(); ++i) {
+    const Key& k = keys_[i];
+    if (k.op == kLiteral) continue;
+    uses[filled[k.a]++] = i;
+    if (k.op != kUnary && k.b != k.a) uses[filled[k.b]++] = i;
+  }
+  for (const Name& n : names_) {
+    if (n.value != kNone && n.epoch == epoch_) reach(n.value);
+  }
+  for (const Key& k : keys_) {
+    if (k.op == kLiteral) reach(k.value);
+  }
+  while (!work.empty()) {
+    std::uint32_t v = work.back();
+    work.pop_back();
+    for (std::uint32_t u = starts[v]; u < starts[v + 1]; ++u) {
+      const Key& k = keys_[uses[u]];
+      if (reached[k.a] && (k.op == kUnary || reached[k.b])) reach(k.value);
+    }
+  }
+  return reached;
+}
+
+void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
+  const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
+  const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
+  std::vector<std::uint32_t> number(values_.size(), kNone);
+  std::vector<Value> values;
+  for (std::uint32_t v = 0; v < values_.size(); ++v) {
+    if (!reachable[v]) continue;
+    number[v] = static_cast<std::uint32_t>(values.size());
+    values.push_back(Value{kNone, kNone, values_[v].computed});
+  }
+  for (auto& table : expressions_) table.clear();
+  std::vector<Key> keys;
+  for (Key k : keys_) {
+    bool operands = k.op == kLiteral || (reachable[k.a] && (k.op == kUnary || reachable[k.b]));
+    if (!operands) continue;
+    if (k.op != kLiteral) k.a = number[k.a];
+    if (k.op != kLiteral && k.op != kUnary) k.b = number[k.b];
+    k.value = number[k.value];
+    expressions_[k.op][std::uint64_t{k.a} << 32 | k.b] = k.value + 1;
+    keys.push_back(k);
+  }
+  keys_ = std::move(keys);
+  values_ = std::move(values);
+  for (Name& n : names_) n.value = n.value != kNone && n.epoch == epoch_ ? number[n.value] : kNone;
+  std::vector<Holder> holders = std::move(holders_);
+  holders_.clear();
+  for (const Holder& h : holders) {
+    const Name& n = names_[h.name];
+    if (n.value != kNone && n.stamp == h.stamp) add_holder(h.name, h.stamp, n.value);
+  }
+}
+
+void ValueNumberingPass::end_block() {
+  name_ids_.clear();
+  names_.clear();
+  for (auto& table : expressions_) table.clear();
+  keys_.clear();
+  values_.clear();
+  holders_.clear();
+  collect_at_ = collect_every_;
+  epoch_ = 0;
+  stamps_ = 0;
+  own_texts_.reset();
+}
+
+}  // namespace blocos

@@ -1,0 +1,127 @@
+// Local value numbering over a block, fed one line at a time in order, like
+// the common-subexpression pass: each line's final text is known as soon as
+// it has been fed. Unlike that pass it compares values, not texts:
+//   x = a + b
+//   y = x          y holds the value of x
+//   x = 5          x no longer holds a+b, but y still does
+//   z = b + a      the same value as a+b: rewritten to "z= y"
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "optimizer/live_expressions.h"
+#include "optimizer/text_arena.h"
+#include "text/flat_map.h"
+#include "text/text_hash.h"
+
+namespace blocos {
+
+// Told what the pass reused, for the explanations:
+//   2  x = a + b     computed
+//   3  y = x         since
+//   4  x = 5
+//   5  z = b + a     rewritten "z= y": `b+a` is `a+b`, held by y since 3
+class ValueLog {
+ public:
+  virtual ~ValueLog() = default;
+  // Line `position` went from `before` to `after` by taking `holder`, which
+  // has held the value since line `since`; line `computed` first computed it.
+  virtual void reused(std::size_t position, std::string_view before, std::string_view after,
+                      std::string_view holder, std::size_t computed, std::size_t since) = 0;
+};
+
+class ValueNumberingPass {
+ public:
+  static constexpr std::size_t kCollectEvery = std::size_t{1} << 16;
+
+  // Rewritten texts live until end_block().
+  ValueNumberingPass() = default;
+  // Rewritten texts go to `kept`, which keeps them past the block; what the
+  // pass reuses is told to `log` when there is one. Values that no later
+  // line can reach are let go once the values and holders made since the
+  // last time number more than `collect_every` (and twice what was kept).
+  ValueNumberingPass(TextArena& kept, ValueLog* log, std::size_t collect_every = kCollectEvery)
+      : texts_(&kept), log_(log), collect_every_(collect_every), collect_at_(collect_every) {}
+  ValueNumberingPass(const ValueNumberingPass&) = delete;
+  ValueNumberingPass& operator=(const ValueNumberingPass&) = delete;
+
+  // Takes the next line of the block (`position` grows along the block) and
+  // gives its text after the pass, valid until end_block() (or as long as
+  // `kept`).
+  std::string_view line(std::string_view text, std::size_t position);
+  void end_block();
+
+ private:
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  struct Name {
+    std::string_view text;
+    std::uint32_t value = kNone;  // kNone: not read or set since `epoch`
+    std::uint32_t epoch = 0;      // the value holds only while this is current
+    std::uint32_t stamp = 0;      // when it began to hold its value
+    std::size_t since = 0;        // the line where it began to
+  };
+  // The variables that have held a value, oldest first; an entry whose
+  // variable moved on (its stamp changed) is stale and skipped.
+  struct Holder {
+    std::uint32_t name;
+    std::uint32_t stamp;
+    std::uint32_t next = kNone;
+  };
+  struct Value {
+    std::uint32_t first_holder = kNone;
+    std::uint32_t last_holder = kNone;
+    std::uint32_t computed = 0;  // the line whose expression made it, if any
+  };
+
+  std::string_view run(std::string_view text, std::size_t position);
+  std::uint32_t new_value();
+  std::uint32_t value_of(std::string_view operand);
+  std::uint32_t value_of_expression(char op, std::string_view first, std::string_view second,
+                                    std::size_t position);
+  std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
+  void assign(std::string_view name, std::uint32_t value, std::size_t position);
+  void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value);
+  // Gives `name` a new value that nothing else holds.
+  void forget(std::string_view name, std::size_t position);
+
+  Name& name(std::uint32_t id);
+
+  // Letting go of what no later line can reach: see value_numbering.cc.
+  void collect();
+  std::vector<std::uint8_t> reachable_values() const;
+  void keep_only(const std::vector<std::uint8_t>& reachable);
+
+  // The operators an expression's value is keyed by: the four binary ones,
+  // the unary minus and the literal (whose operand is its text's number).
+  static constexpr std::string_view kOperators = "+-*/~#";
+  Names name_ids_;
+  std::vector<Name> names_;
+  // For each operator, (first operand's value, second's) -> the value + 1.
+  FlatMap<std::uint64_t, std::uint32_t, NumberHash> expressions_[kOperators.size()];
+  // The same entries, in the order they were made.
+  struct Key {
+    std::uint32_t op;  // in kOperators
+    std::uint32_t a;
+    std::uint32_t b;
+    std::uint32_t value;
+  };
+  std::vector<Key> keys_;
+  std::vector<Value> values_;
+  std::vector<Holder> holders_;
+  std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
+  std::uint32_t stamps_ = 0;
+  TextArena own_texts_;
+  TextArena* texts_ = &own_texts_;
+  ValueLog* log_ = nullptr;
+  std::size_t collect_every_ = kCollectEvery;
+  std::size_t collect_at_ = kCollectEvery;
+  std::string scratch_;
+};
+
+}  // namespace blocos
