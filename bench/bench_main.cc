@@ -1,16 +1,20 @@
 // blocos_bench: the benchmark that `make bench` runs. Generates programs of
 // each shape and size in a scratch folder, times the tool on each (the median
-// of several whole runs) beside copying the input twice with cat, records the
-// tool's peak memory, does the same for the run that keeps every reason
-// (shape "+why"), times the direct passes on a one-block program, and prints
-// the table and the targets; then runs the tool once on each hostile shape at
-// two sizes and prints their table. Exits 1 only when a run fails.
+// of several whole runs) beside copying the input twice with cat and beside
+// the floor (blocos_floor: reading the input and writing both results, the
+// least a run must do), records the tool's peak memory, does the same for the
+// run that keeps every reason (shape "+why"), times the direct passes on a
+// one-block program, and prints the table and the targets; times the tool on
+// 1, 2, 4 and every core's thread; then runs the tool once on each hostile
+// shape at two sizes and prints their table. Exits 1
+// only when a run fails, or the floor's listing is not the tool's.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "measured_run.h"
@@ -27,7 +31,11 @@ constexpr int kRuns = 5;
 constexpr int kOracleRuns = 1;
 constexpr const char* kSeed = "1";
 constexpr int kSizes[] = {10000, 100000, 1000000};
-constexpr const char* kShapes[] = {"block", "jumps"};
+constexpr const char* kShapes[] = {"block", "jumps", "fresh", "prefix", "labelled"};
+// The two realistic shapes once more at ten million lines, fewer times.
+constexpr int kLargeRuns = 3;
+constexpr int kLargeLines = 10000000;
+constexpr const char* kLargeShapes[] = {"block", "jumps"};
 constexpr int kOracleLines = 20000;
 constexpr const char* kListing = "bloco_basico.txt";
 constexpr const char* kOptimized = "arquivo_otmizado.pas";
@@ -73,7 +81,6 @@ Timing time_runs(const std::vector<std::string>& argv, int runs) {
   timing.seconds = median(times);
   return timing;
 }
-
 Timing time_runs(const std::string& executable, const std::string& input, int runs,
                  std::vector<std::string> options = {}) {
   options.insert(options.begin(), executable);
@@ -97,17 +104,44 @@ double time_cat_twice(const std::string& input) {
   return median(times);
 }
 
-// The plain run's row, then the row of the run that keeps every reason.
-std::vector<blocos_bench::Row> measure(const std::string& shape, int lines) {
+// The floor on `input`, given its leaders as the tool finds them; its
+// listing is kept aside as `kept_listing`.
+double time_floor(const std::string& input, int runs, const std::string& kept_listing) {
+  const char* leaders = "leaders.txt";
+  require(run_measured({BLOCOS_LEADERS, input}, leaders), "finding the leaders of " + input);
+  std::vector<double> times;
+  for (int run = 0; run < runs; ++run) {
+    Measurement measured = run_measured({BLOCOS_FLOOR, input, leaders});
+    require(measured, std::string("the floor on ") + input);
+    times.push_back(measured.seconds);
+  }
+  fs::rename(kListing, kept_listing);
+  fs::remove(kOptimized);
+  fs::remove(leaders);
+  return median(times);
+}
+
+// The plain run's row, then the row of the run that keeps every reason when
+// `reasons`.
+std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int runs,
+                                       bool reasons) {
   std::string input = generate(shape, lines);
   blocos_bench::Row row;
   row.shape = shape;
   row.lines = lines;
   row.bytes = fs::file_size(input);
   row.cat_twice_seconds = time_cat_twice(input);
+  const std::string floor_listing = std::string("floor-") + kListing;
+  row.floor_seconds = time_floor(input, runs, floor_listing);
   std::vector<blocos_bench::Row> rows;
-  for (const char* executable : {BLOCOS_EXECUTABLE, BLOCOS_REASONS_RUN}) {
-    Timing tool = time_runs(executable, input, kRuns);
+  std::vector<const char*> executables{BLOCOS_EXECUTABLE};
+  if (reasons) executables.push_back(BLOCOS_REASONS_RUN);
+  for (const char* executable : executables) {
+    Timing tool = time_runs({executable, input}, runs);
+    if (!blocos_bench::same_bytes(kListing, floor_listing)) {
+      throw std::runtime_error(std::string("the floor's listing is not the one of ") +
+                               executable + " on " + input);
+    }
     row.seconds = tool.seconds;
     row.peak_rss_kib = tool.peak_rss_kib;
     row.blocks = blocos_bench::count_blocks(kListing);
@@ -115,7 +149,27 @@ std::vector<blocos_bench::Row> measure(const std::string& shape, int lines) {
     rows.push_back(row);
     row.shape = shape + "+why";
   }
-  for (const std::string& path : {input, std::string(kListing), std::string(kOptimized)}) {
+  for (const std::string& path :
+       {input, std::string(kListing), std::string(kOptimized), floor_listing}) {
+    fs::remove(path);
+  }
+  return rows;
+}
+
+// The tool on `shape` with 1, 2, 4 and every core's thread (--jobs).
+std::vector<blocos_bench::ScalingRow> measure_scaling(const std::string& shape, int lines) {
+  std::string input = generate(shape, lines);
+  double floor = time_floor(input, kLargeRuns, "floor-listing");
+  unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<blocos_bench::ScalingRow> rows;
+  for (unsigned jobs : {1u, 2u, 4u, cores}) {
+    if (jobs > cores) continue;
+    Timing tool =
+        time_runs({BLOCOS_EXECUTABLE, "--jobs", std::to_string(jobs), input}, kLargeRuns);
+    rows.push_back(blocos_bench::ScalingRow{shape, lines, jobs, tool.seconds, floor});
+  }
+  for (const std::string& path :
+       {input, std::string(kListing), std::string(kOptimized), std::string("floor-listing")}) {
     fs::remove(path);
   }
   return rows;
@@ -176,10 +230,10 @@ blocos_bench::OracleComparison compare_with_oracle(const char* shape) {
   blocos_bench::OracleComparison comparison;
   comparison.shape = shape;
   comparison.lines = kOracleLines;
-  comparison.tool_seconds = time_runs(BLOCOS_EXECUTABLE, input, kRuns).seconds;
+  comparison.tool_seconds = time_runs({BLOCOS_EXECUTABLE, input}, kRuns).seconds;
   fs::rename(kListing, std::string("tool-") + kListing);
   fs::rename(kOptimized, std::string("tool-") + kOptimized);
-  comparison.oracle_seconds = time_runs(BLOCOS_ORACLE_RUN, input, kOracleRuns).seconds;
+  comparison.oracle_seconds = time_runs({BLOCOS_ORACLE_RUN, input}, kOracleRuns).seconds;
   comparison.same_results =
       blocos_bench::same_bytes(kListing, std::string("tool-") + kListing) &&
       blocos_bench::same_bytes(kOptimized, std::string("tool-") + kOptimized);
@@ -241,12 +295,20 @@ int main() {
     fs::create_directories(BLOCOS_BENCH_SCRATCH);
     fs::current_path(BLOCOS_BENCH_SCRATCH);
     setenv("BLOCOS_VIEWER", "", 1);
-    std::cout << "blocos benchmark: median of " << kRuns << " whole runs, seed " << kSeed
-              << ", in " << BLOCOS_BENCH_SCRATCH << "\n\n";
+    std::cout << "blocos benchmark: median of " << kRuns << " whole runs (" << kLargeRuns
+              << " at " << kLargeLines << " lines), seed " << kSeed << ", in "
+              << BLOCOS_BENCH_SCRATCH << "\n\n";
     std::vector<blocos_bench::Row> rows;
     for (const char* shape : kShapes) {
       for (int lines : kSizes) {
-        for (const blocos_bench::Row& row : measure(shape, lines)) rows.push_back(row);
+        for (const blocos_bench::Row& row : measure(shape, lines, kRuns, true)) {
+          rows.push_back(row);
+        }
+      }
+    }
+    for (const char* shape : kLargeShapes) {
+      for (const blocos_bench::Row& row : measure(shape, kLargeLines, kLargeRuns, false)) {
+        rows.push_back(row);
       }
     }
     std::stable_sort(rows.begin(), rows.end(),
@@ -274,6 +336,15 @@ int main() {
     std::cout << "\n";
     blocos_bench::print_targets(std::cout, rows, comparisons);
     blocos_bench::print_level_targets(std::cout, levels);
+    std::vector<blocos_bench::ScalingRow> scaling;
+    for (const char* shape : kLargeShapes) {
+      for (int lines : {1000000, kLargeLines}) {
+        for (const auto& row : measure_scaling(shape, lines)) scaling.push_back(row);
+      }
+    }
+    std::cout << "\nthreads (--jobs), median of " << kLargeRuns
+              << " runs; speedup: over one thread\n";
+    blocos_bench::print_scaling(std::cout, scaling);
     std::vector<blocos_bench::HostileRow> hostile;
     for (const HostileShape& shape : kHostileShapes) {
       for (int size : {shape.size, shape.size * 10}) hostile.push_back(measure_hostile(shape, size));

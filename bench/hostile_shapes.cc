@@ -1,8 +1,11 @@
 // Writing the hostile programs.
 #include "hostile_shapes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
+
+#include "three_address_code.h"
 
 namespace blocos_bench {
 
@@ -50,6 +53,34 @@ std::string distinct_labels(std::uint32_t seed, int lines) {
     std::snprintf(label, sizeof label, "L%010llx",
                   static_cast<unsigned long long>(random() >> 24));
     out += std::string("goto ") + label + "\n" + label + ": x=a+b\n";
+  }
+  return out;
+}
+
+std::string prefix_labels(std::uint32_t seed, int lines) {
+  std::mt19937_64 random(seed);
+  int labels = std::max(1, lines / 2);
+  auto label = [](int number) {
+    return (number % 2 == 1 ? "Lr" : "") + std::to_string(number);
+  };
+  std::string out;
+  for (int number = 1; number <= lines / 2; ++number) {
+    int target = 1 + static_cast<int>(random() % static_cast<unsigned>(labels));
+    out += "goto " + label(target) + "\n" + label(number) + ": x=a+b\n";
+  }
+  return out;
+}
+
+std::string labelled_lines(std::uint32_t seed, int lines) {
+  ThreeAddressCode code(seed);
+  std::string out;
+  for (int line = 1; line <= lines; ++line) {
+    out += "M" + std::to_string(line) + ": ";
+    if (line % 4 == 0) {
+      out += "goto M" + std::to_string(1 + code.pick(lines)) + "\n";
+    } else {
+      code.append_line(out);
+    }
   }
   return out;
 }

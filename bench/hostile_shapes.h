@@ -32,4 +32,14 @@ std::string empty_lines(std::uint32_t seed, int lines);
 // after its jump.
 std::string distinct_labels(std::uint32_t seed, int lines);
 
+// Labels that are prefixes of one another, numbered in turn: Lr1, 2, Lr3,
+// 4, ... Lr11, 12, ... (so "1" is in "Lr1", "Lr1" in "Lr11" and "Lr111"),
+// each carried by one line and jumped to from the line before it by a jump
+// to a label drawn from all of them.
+std::string prefix_labels(std::uint32_t seed, int lines);
+
+// Every line carries a label of its own, M1: to Mn:, and every fourth line
+// jumps to one of them drawn at random; the others are three-address code.
+std::string labelled_lines(std::uint32_t seed, int lines);
+
 }  // namespace blocos_bench

@@ -109,6 +109,8 @@ ShapeFunction shape_named(std::string_view name) {
   if (name == "longlabel") return long_label;
   if (name == "empty") return empty_lines;
   if (name == "labels") return distinct_labels;
+  if (name == "prefix") return prefix_labels;
+  if (name == "labelled") return labelled_lines;
   return nullptr;
 }
 

@@ -23,8 +23,8 @@ std::string jump_program(std::uint32_t seed, int lines);
 std::string single_assignment_program(std::uint32_t seed, int lines);
 
 // The shape called `name`: "block", "jumps", "fresh", or one of the
-// hostile shapes "chain", "collide", "distinct", "longlabel", "empty" and
-// "labels" (hostile_shapes.h); none for another.
+// hostile shapes "chain", "collide", "distinct", "longlabel", "empty",
+// "labels", "prefix" and "labelled" (hostile_shapes.h); none for another.
 using ShapeFunction = std::string (*)(std::uint32_t seed, int lines);
 ShapeFunction shape_named(std::string_view name);
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "hostile_shapes.h"
+
 namespace blocos_bench {
 namespace {
 
@@ -40,6 +42,48 @@ TEST(ProgramShapes, EveryJumpTargetIsCarriedOnce) {
   EXPECT_EQ(carried.size(), static_cast<std::size_t>(kLines / 10));
   for (const auto& [label, count] : carried) EXPECT_EQ(count, 1) << label;
   for (const std::string& target : targets) EXPECT_EQ(carried.count(target), 1u) << target;
+}
+
+// The label each line carries, or "" for none.
+std::string carried_label(const std::string& line) {
+  std::size_t colon = line.find(':');
+  return colon == std::string::npos ? "" : line.substr(0, colon);
+}
+
+// Every other line carries a label, numbered in turn, each a prefix of the
+// labels numbered ten times it; the jumps name only carried labels.
+TEST(HostileShapes, PrefixLabelsAreCarriedInTurnAndPrefixEachOther) {
+  std::istringstream lines(prefix_labels(3, kLines));
+  std::vector<std::string> carried;
+  std::vector<std::string> targets;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("goto ", 0) == 0) {
+      targets.push_back(line.substr(5));
+    } else {
+      carried.push_back(carried_label(line));
+    }
+  }
+  ASSERT_EQ(carried.size(), static_cast<std::size_t>(kLines / 2));
+  EXPECT_EQ(carried[0], "Lr1");
+  EXPECT_EQ(carried[1], "2");
+  EXPECT_EQ(carried[10], "Lr11");
+  EXPECT_EQ(carried[109], "110");
+  for (const std::string& target : targets) {
+    EXPECT_NE(std::find(carried.begin(), carried.end(), target), carried.end()) << target;
+  }
+}
+
+TEST(HostileShapes, LabelledLinesAllCarryTheirOwnLabel) {
+  std::istringstream lines(labelled_lines(3, kLines));
+  int number = 0;
+  int jumps = 0;
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(carried_label(line), "M" + std::to_string(++number));
+    jumps += line.find("goto M") != std::string::npos;
+  }
+  EXPECT_EQ(number, kLines);
+  EXPECT_EQ(jumps, kLines / 4);
+  EXPECT_EQ(labelled_lines(3, kLines), labelled_lines(3, kLines));
 }
 
 }  // namespace

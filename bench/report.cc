@@ -42,17 +42,48 @@ double allowed_rss_bytes(const Row& row) { return 3.0 * row.bytes + 16 * kMiB; }
 
 void print_table(std::ostream& out, const std::vector<Row>& rows) {
   char line[256];
-  std::snprintf(line, sizeof line, "%-9s %8s %10s %9s %12s %10s %10s %8s %8s %9s\n", "shape",
-                "lines", "bytes", "time s", "lines/s", "peak MiB", "cat x2 s", "/cat", "blocks",
-                "rewritten");
+  std::snprintf(line, sizeof line, "%-13s %8s %10s %9s %12s %10s %10s %6s %9s %7s %8s %9s\n",
+                "shape", "lines", "bytes", "time s", "lines/s", "peak MiB", "cat x2 s", "/cat",
+                "floor s", "/floor", "blocks", "rewritten");
   out << line;
   for (const Row& row : rows) {
     std::snprintf(line, sizeof line,
-                  "%-9s %8d %10ju %9.4f %12.0f %10.1f %10.4f %8.1f %8ld %9ld\n",
+                  "%-13s %8d %10ju %9.4f %12.0f %10.1f %10.4f %6.1f %9.4f %7.1f %8ld %9ld\n",
                   row.shape.c_str(), row.lines, row.bytes, row.seconds, row.lines / row.seconds,
                   row.peak_rss_kib / 1024.0, row.cat_twice_seconds,
-                  row.seconds / row.cat_twice_seconds, row.blocks, row.rewritten);
+                  row.seconds / row.cat_twice_seconds, row.floor_seconds,
+                  row.seconds / row.floor_seconds, row.blocks, row.rewritten);
     out << line;
+  }
+}
+
+void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows) {
+  char line[256];
+  std::snprintf(line, sizeof line, "%-9s %9s %5s %9s %9s %7s %8s\n", "shape", "lines", "jobs",
+                "time s", "floor s", "/floor", "speedup");
+  out << line;
+  const ScalingRow* one_thread = nullptr;
+  for (const ScalingRow& row : rows) {
+    if (row.jobs == 1) one_thread = &row;
+    std::snprintf(line, sizeof line, "%-9s %9d %5u %9.4f %9.4f %7.1f %8.2f\n",
+                  row.shape.c_str(), row.lines, row.jobs, row.seconds, row.floor_seconds,
+                  row.seconds / row.floor_seconds, one_thread->seconds / row.seconds);
+    out << line;
+  }
+  out << "targets:\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const ScalingRow& row = rows[i];
+    bool last_of_program = i + 1 == rows.size() || rows[i + 1].jobs == 1;
+    double to_floor = row.seconds / row.floor_seconds;
+    if (row.jobs == 1 && row.lines == 1000000) {
+      out << "  " << verdict(to_floor <= 3) << "  " << row.shape
+          << ": one thread, 10^6 lines <= 3 x the floor: " << format("%.1f", to_floor) << " x\n";
+    } else if (last_of_program && row.lines == 10000000) {
+      double allowed = row.shape == "jumps" ? 1.5 : 3;
+      out << "  " << verdict(to_floor <= allowed) << "  " << row.shape << ": " << row.jobs
+          << " threads, 10^7 lines <= " << format("%.1f", allowed)
+          << " x the floor: " << format("%.1f", to_floor) << " x\n";
+    }
   }
 }
 
@@ -169,6 +200,13 @@ void print_targets(std::ostream& out, const std::vector<Row>& rows,
     double to_cat = large->seconds / large->cat_twice_seconds;
     out << "  " << verdict(to_cat <= 10) << "  " << shape
         << ": 10^6 lines <= 10 x cat twice: " << format("%.1f", to_cat) << " x\n";
+  }
+  for (const std::string& shape : shapes_of(rows)) {
+    const Row* large = find_row(rows, shape, 1000000);
+    if (!large) continue;
+    double to_floor = large->seconds / large->floor_seconds;
+    out << "  " << verdict(to_floor <= 3) << "  " << shape
+        << ": 10^6 lines <= 3 x the floor: " << format("%.1f", to_floor) << " x\n";
   }
   for (const Row& row : rows) {
     double peak = row.peak_rss_kib * 1024.0;

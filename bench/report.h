@@ -18,6 +18,7 @@ struct Row {
   double seconds = 0;
   long peak_rss_kib = 0;  // the largest of the runs
   double cat_twice_seconds = 0;
+  double floor_seconds = 0;  // blocos_floor's, on the same program
   long blocks = 0;
   long rewritten = 0;
 };
@@ -70,7 +71,21 @@ struct LevelRow {
   bool level_two_proved = false;
 };
 
+// The tool on one program with a given number of threads.
+struct ScalingRow {
+  std::string shape;
+  int lines = 0;
+  unsigned jobs = 0;
+  double seconds = 0;        // the median of several runs
+  double floor_seconds = 0;  // blocos_floor's, on the same program
+};
+
 void print_table(std::ostream& out, const std::vector<Row>& rows);
+// Rows by program, one thread first; each with its ratio to the floor and its
+// speedup over one thread, and the targets: one thread at 10^6 lines within
+// 3 x the floor; every core at 10^7 lines within 1.5 x the floor on jumps,
+// 3 x on one block.
+void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows);
 // Rows come in pairs, the second ten times the size of the first; each pair
 // gives its time ratio, and each row its peak beside 3 x (input + output)
 // + 16 MiB.

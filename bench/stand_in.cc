@@ -20,20 +20,25 @@ bool write_or_report(blocos::FileSystem& fs, const char* name, const Produce& pr
 
 }  // namespace
 
+std::optional<std::string> read_bytes(blocos::FileSystem& fs, const char* path) {
+  blocos::Input input;
+  std::string bytes;
+  std::string err;
+  if (!blocos::open_input(fs, path, &input, &err) || !blocos::read_input(fs, input, &bytes, &err)) {
+    std::cerr << "cannot read " << path << ": " << err << "\n";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
 std::optional<blocos::Program> read_program(blocos::FileSystem& fs, int argc, char** argv) {
   if (argc != 2) {
     std::cerr << "usage: " << argv[0] << " PROGRAM\n";
     return std::nullopt;
   }
-  blocos::Input input;
-  std::string bytes;
-  std::string err;
-  if (!blocos::open_input(fs, argv[1], &input, &err) ||
-      !blocos::read_input(fs, input, &bytes, &err)) {
-    std::cerr << "cannot read " << argv[1] << ": " << err << "\n";
-    return std::nullopt;
-  }
-  return blocos::Program(std::move(bytes));
+  std::optional<std::string> bytes = read_bytes(fs, argv[1]);
+  if (!bytes) return std::nullopt;
+  return blocos::Program(std::move(*bytes));
 }
 
 int write_results(blocos::FileSystem& fs, const Produce& optimized, const Produce& listing) {

@@ -6,12 +6,17 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "driver/file_system.h"
 #include "text/program.h"
 #include "text/text_writer.h"
 
 namespace blocos_bench {
+
+// The bytes of the file at `path`, read as the tool reads a program; none
+// (and a message) when it cannot be read.
+std::optional<std::string> read_bytes(blocos::FileSystem& fs, const char* path);
 
 // The program named by the one argument, read as the tool reads it; none
 // (and a message) when the arguments are wrong or it cannot be read.

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/analysis.h"
 #include "direct_leaders.h"
 #include "direct_pass.h"
 #include "leaders/detection.h"
@@ -62,6 +63,30 @@ TEST(Differential, ProgramsDenseInRepeatsGiveTheOraclesBytes) {
     }
     expect_same_as_oracle(text);
     if (HasFatalFailure()) return;
+  }
+}
+
+// The analysis reads the program in ranges of lines for the labels, and
+// cuts the blocks into runs, a thread each: the leaders and the text are the
+// direct passes' for every number of threads.
+TEST(Differential, TheAnalysisOnAnyNumberOfThreadsGivesTheOraclesBytes) {
+  for (std::uint32_t seed = 1; seed <= 600; ++seed) {
+    blocos::Program program(generate_program(seed, 1 + static_cast<int>(seed % 300)));
+    Leaders leaders = contents(blocos::oracle::cria_blocos_basicos(program));
+    blocos::LeaderList raiz = blocos::cria_blocos_basicos(program).raiz;
+    std::string expected = blocos::oracle::optimized_text(program, raiz);
+    for (unsigned jobs : {1u, 2u, 3u, 8u}) {
+      blocos::AnalysisOptions options;
+      options.jobs = jobs;
+      options.reasons = seed % 2 == 0;
+      blocos::Analysis analysis = blocos::analyse(program, options);
+      ASSERT_EQ(contents(analysis.leaders), leaders) << jobs << " threads, seed " << seed;
+      std::string text;
+      for (std::size_t line = 1; line <= program.line_count(); ++line) {
+        text += analysis.optimized_line(line);
+      }
+      ASSERT_EQ(text, expected) << jobs << " threads, seed " << seed;
+    }
   }
 }
 

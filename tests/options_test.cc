@@ -1,6 +1,6 @@
 // The command line's options, seen from outside: help, version, the flow
-// graph in each format, the explanations' files, and what a wrong option
-// gets.
+// graph in each format, the explanations' files, the number of threads, and
+// what a wrong option gets.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +43,7 @@ TEST_F(Options, HelpAndVersionAnswerAndWriteNothing) {
     EXPECT_NE(outcome.out.find("BLOCOS_VIEWER"), std::string::npos);
     EXPECT_NE(outcome.out.find("BLOCOS_DOT_TIMEOUT"), std::string::npos);
     EXPECT_NE(outcome.out.find("--grafo FILE"), std::string::npos);
+    EXPECT_NE(outcome.out.find("--jobs N"), std::string::npos);
   }
   Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
@@ -54,7 +55,9 @@ TEST_F(Options, HelpAndVersionAnswerAndWriteNothing) {
 TEST_F(Options, AWrongCommandLineGetsTheUsageMessage) {
   for (std::vector<std::string> args :
        {std::vector<std::string>{"--bogus", "loop.txt"}, {"-x", "loop.txt"},
-        {"loop.txt", "--grafo"}, {"--", "loop.txt", "loop.txt"}, {"--grafo", "g.dot"}}) {
+        {"loop.txt", "--grafo"}, {"--", "loop.txt", "loop.txt"}, {"--grafo", "g.dot"},
+        {"--jobs", "0", "loop.txt"}, {"--jobs", "x", "loop.txt"}, {"--jobs=", "loop.txt"},
+        {"--jobs=1025", "loop.txt"}, {"--jobs", "2x", "loop.txt"}, {"loop.txt", "--jobs"}}) {
     Outcome outcome = run(args);
     EXPECT_EQ(outcome.status, 2) << args[0];
     EXPECT_EQ(outcome.out, kUsage) << args[0];
@@ -85,6 +88,34 @@ TEST_F(Options, TheGraphAsDotTextBesideTheUnchangedResults) {
     EXPECT_EQ(read_file(work_ / "bloco_basico.txt"), listing);
     EXPECT_EQ(read_file(work_ / "arquivo_otmizado.pas"), optimized);
     EXPECT_EQ(list_folder(work_ / "out"), std::vector<std::string>{"g.dot"});
+  }
+}
+
+// A program of many blocks of every size, so that each number of threads
+// cuts it differently.
+std::string many_blocks() {
+  std::string text;
+  for (int block = 0; block < 300; ++block) {
+    text += "L" + std::to_string(block) + ": x=a+b\n";
+    for (int line = 0; line < block % 11; ++line) text += "y=a+b\nz=y*c\nw=y*c\na=q\n";
+    text += "if x < 3 goto L" + std::to_string((block * 37) % 300) + "\n";
+  }
+  return text;
+}
+
+TEST_F(Options, EveryNumberOfJobsWritesTheSameResults) {
+  write_file(work_ / "many.txt", many_blocks());
+  ASSERT_EQ(run({"--jobs", "1", "many.txt"}).status, 0);
+  std::string listing = read_file(work_ / "bloco_basico.txt");
+  std::string optimized = read_file(work_ / "arquivo_otmizado.pas");
+  ASSERT_NE(optimized.find("y= x"), std::string::npos);
+  for (std::vector<std::string> args :
+       {std::vector<std::string>{"--jobs", "2", "many.txt"}, {"--jobs=3", "many.txt"},
+        {"many.txt", "--jobs", "16"}, {"--jobs=1024", "many.txt"}, {"many.txt"}}) {
+    Outcome outcome = run(args);
+    EXPECT_EQ(outcome.status, 0) << args[0] << outcome.err;
+    EXPECT_EQ(read_file(work_ / "bloco_basico.txt"), listing) << args[0];
+    EXPECT_EQ(read_file(work_ / "arquivo_otmizado.pas"), optimized) << args[0];
   }
 }
 

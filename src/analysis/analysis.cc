@@ -5,19 +5,12 @@
 #include <algorithm>
 #include <optional>
 
-#include "optimizer/cse_pass.h"
-#include "optimizer/optimizer.h"
-#include "optimizer/value_numbering.h"
+#include "analysis/block_passes.h"
 #include "text/token_scan.h"
 
 namespace blocos {
 
 namespace {
-
-std::string_view without_line_feed(std::string_view text) {
-  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
-  return text;
-}
 
 // Whether control never falls through `line`: its first word after any
 // labels is "goto".
@@ -45,7 +38,7 @@ std::uint32_t block_of(const std::vector<Block>& blocks, std::size_t line) {
 }  // namespace
 
 // Fills an analysis step by step; the one place that sees its storage.
-class AnalysisBuilder : public PassLog, public ValueLog {
+class AnalysisBuilder {
  public:
   AnalysisBuilder(const Program& program, const AnalysisOptions& options)
       : program_(program), options_(options) {
@@ -56,7 +49,8 @@ class AnalysisBuilder : public PassLog, public ValueLog {
 
   Analysis build() {
     bool edges = options_.reasons || options_.edges;
-    LeaderDetection found = cria_blocos_basicos(program_, DetectionWants{edges, options_.reasons});
+    LeaderDetection found =
+        cria_blocos_basicos(program_, DetectionWants{edges, options_.reasons, options_.jobs});
     analysis_.leaders = std::move(found.raiz);
     analysis_.blocks = blocks_of(analysis_.leaders, program_.line_count());
     if (options_.reasons) group_causes(found.marks, found.jumps);
@@ -64,24 +58,6 @@ class AnalysisBuilder : public PassLog, public ValueLog {
     optimize_texts();
     if (edges) find_edges(found.jumps);
     return std::move(analysis_);
-  }
-
-  void rewrote(std::size_t position, std::string_view before, std::string_view after,
-               std::string_view holder, std::size_t reused) override {
-    analysis_.rewrites.push_back(Rewrite{static_cast<std::uint32_t>(position),
-                                         without_line_feed(before), without_line_feed(after),
-                                         holder, static_cast<std::uint32_t>(reused)});
-  }
-  void reused(std::size_t position, std::string_view before, std::string_view after,
-              std::string_view holder, std::size_t computed, std::size_t since) override {
-    rewrote(position, before, after, holder, computed);
-    analysis_.rewrites.back().held_since = static_cast<std::uint32_t>(since);
-  }
-  void ended(std::size_t position, std::size_t recorded, std::string_view variable,
-             bool holder) override {
-    analysis_.ends.push_back(ExpressionEnd{static_cast<std::uint32_t>(position),
-                                           static_cast<std::uint32_t>(recorded), variable,
-                                           holder ? EndRole::kHolder : EndRole::kOperand});
   }
 
  private:
@@ -116,20 +92,15 @@ class AnalysisBuilder : public PassLog, public ValueLog {
     }
   }
 
-  // The pass over each block; the rewritten texts stay in the analysis.
+  // The pass over each block, on the threads asked for; the rewritten texts
+  // stay in the analysis.
   void optimize_texts() {
-    auto keep = [&](std::size_t line, std::string_view text) {
-      if (text.data() == program_.line(line).data()) return;
-      analysis_.rewritten_.push_back(
-          Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
-    };
-    if (options_.level == Level::kValues) {
-      ValueNumberingPass pass(analysis_.texts_, options_.reasons ? this : nullptr);
-      optimize(program_, analysis_.leaders, pass, keep);
-    } else {
-      BlockPass pass(analysis_.texts_, options_.reasons ? this : nullptr);
-      optimize(program_, analysis_.leaders, pass, keep);
-    }
+    PassResults found = pass_over_blocks(program_, analysis_.leaders, analysis_.blocks,
+                                         options_.level, options_.reasons, options_.jobs);
+    analysis_.rewritten_ = std::move(found.rewritten);
+    analysis_.rewrites = std::move(found.rewrites);
+    analysis_.ends = std::move(found.ends);
+    analysis_.texts_ = std::move(found.texts);
   }
 
   // Each block falls through to the next unless it ends in an unconditional

@@ -104,6 +104,9 @@ struct AnalysisOptions {
   // Keep the edges (what the flow graph reads).
   bool edges = false;
   Level level = Level::kText;
+  // The most threads the search for the labels and the pass over the blocks
+  // may use; the analysis is the same for every number.
+  unsigned jobs = 1;
 };
 
 struct Analysis {

@@ -31,6 +31,11 @@ std::string options_text() {
       "      --verificar   after writing the results, prove block by block that the\n"
       "                    optimized program computes what PROGRAM computes; print\n"
       "                    each block that could not be proved, then a summary\n");
+  text += translate(
+      "      --jobs N      optimize the blocks on at most N threads (1 to 1024; 1 is\n"
+      "                    one thread); by default one thread for a program under\n"
+      "                    1 MiB and one a core from there. The results are the same\n"
+      "                    for every N\n");
   text += translate("  -h, --help        show this help and exit\n");
   text += translate("      --version     show the version and exit\n");
   return text;

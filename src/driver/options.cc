@@ -1,6 +1,8 @@
 // Reading the command line.
 #include "driver/options.h"
 
+#include "driver/jobs.h"
+
 namespace blocos {
 
 namespace {
@@ -39,6 +41,9 @@ Options parse_options(const std::vector<std::string>& args) {
       options.help = true;
     } else if (arg == "--version") {
       options.version = true;
+    } else if (std::optional<std::string> jobs; take_value(args, i, "--jobs", jobs)) {
+      options.jobs = jobs_number(*jobs);
+      options.wrong = options.wrong || !options.jobs;
     } else if (std::optional<std::string> level; take_value(args, i, "--nivel", level)) {
       options.level = level_named(*level);
       options.wrong = options.wrong || options.level == 0;

@@ -16,6 +16,7 @@ struct Options {
   std::optional<std::string> json;         // --json FILE, "-" for standard output
   int level = 1;                     // --nivel 1|2
   bool verify = false;               // --verificar
+  std::optional<unsigned> jobs;      // --jobs N
   std::vector<std::string> programs;
 };
 

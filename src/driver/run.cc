@@ -8,6 +8,7 @@
 #include "driver/files.h"
 #include "driver/graph_output.h"
 #include "driver/help.h"
+#include "driver/jobs.h"
 #include "driver/options.h"
 #include "driver/verification_report.h"
 #include "driver/viewer.h"
@@ -187,6 +188,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   wanted.edges = options.graph.has_value();  // the flow graph draws them
   wanted.reasons = options.explanation || options.json;
   wanted.level = options.level == 2 ? Level::kValues : Level::kText;
+  wanted.jobs = jobs_for(options.jobs, programa.text().size());
   const Analysis analysis = analyse(programa, wanted);
 
   Written written = write_outputs(fs, options, programa, analysis, out, err);

@@ -94,9 +94,9 @@ void busca_lider(const LabelIndex& index, std::uint32_t label, std::size_t linha
 
 // Every jump of the program, with the index of their labels read.
 struct Jumps {
-  Jumps(const Program& programa, std::vector<JumpTarget>* texts)
+  Jumps(const Program& programa, std::vector<JumpTarget>* texts, unsigned jobs)
       : all(find_jumps(programa, index, texts)) {
-    index.find(programa);
+    index.find(programa, jobs);
   }
   LabelIndex index;
   std::vector<Jump> all;
@@ -118,7 +118,7 @@ std::size_t target_of(const LabelIndex& index, const Jump& jump) {
 LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWants& wants) {
   LeaderDetection found;
   bool keep_jumps = wants.jumps || wants.marks;
-  Jumps jumps_of(programa, keep_jumps ? &found.jumps : nullptr);
+  Jumps jumps_of(programa, keep_jumps ? &found.jumps : nullptr, wants.jobs);
   const LabelIndex& index = jumps_of.index;
   LeaderMarks marks(programa);
   if (wants.marks) found.marks.reserve(3 * jumps_of.all.size());  // at most three each

@@ -83,5 +83,45 @@ TEST(LeaderDetection, NumbersLinesOfAnyLength) {
             (Leaders{{3, long_line}, {4, "L1: y=1\n"}}));
 }
 
+// The jumps' targets and every mark, as one text.
+std::string targets_and_marks(const LeaderDetection& found) {
+  std::string out;
+  for (const JumpTarget& jump : found.jumps) {
+    out += std::to_string(jump.linha) + ">" + std::to_string(jump.target) + " ";
+  }
+  for (const LeaderMark& mark : found.marks) {
+    out += std::to_string(mark.line) + "/" + std::to_string(mark.jump) + "/" +
+           std::to_string(static_cast<int>(mark.kind)) + " ";
+  }
+  return out;
+}
+
+// Few labels in many lines, so that the search reads them in ranges: labels
+// that contain each other, met twice on a line, inside other words, carried
+// late, or carried twice; the first containing line and the first carrier
+// of a label fall in every range.
+TEST(Detection, TheSameLeadersForEveryNumberOfThreads) {
+  std::string text;
+  for (int line = 0; line < 2000; ++line) {
+    switch (line % 97) {
+      case 5: text += "goto L1\n"; break;
+      case 11: text += "if x > 1 goto L11\n"; break;
+      case 40: text += "xL11y=L1+L1\n"; break;
+      default: text += "t" + std::to_string(line) + "=a+b\n";
+    }
+    if (line == 1500) text += "L11: L1: q=1\n";
+    if (line == 1900) text += "L1: goto M\nM: z=2\n";
+  }
+  Program program(text);
+  const LeaderDetection one = cria_blocos_basicos(program, DetectionWants{true, true, 1});
+  const std::string expected = targets_and_marks(one);
+  EXPECT_EQ(contents(one.raiz), contents(oracle::cria_blocos_basicos(program)));
+  for (unsigned jobs : {2u, 3u, 7u, 64u}) {
+    LeaderDetection found = cria_blocos_basicos(program, DetectionWants{true, true, jobs});
+    EXPECT_EQ(contents(found.raiz), contents(one.raiz)) << jobs << " threads";
+    EXPECT_EQ(targets_and_marks(found), expected) << jobs << " threads";
+  }
+}
+
 }  // namespace
 }  // namespace blocos

@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "labels.h"
+#include "text/parallel_runs.h"
 #include "text/token_scan.h"
 
 namespace blocos {
@@ -224,12 +225,17 @@ std::uint32_t LabelIndex::add(std::string_view label) {
   return id;
 }
 
-void LabelIndex::find(const Program& programa) {
+void LabelIndex::find(const Program& programa, unsigned jobs) {
   if (labels_.size() == 0) return;
   found_.resize(labels_.size());
   carriers_.resize(names_.size());
-  find_containing(programa, Automaton(labels_));
-  find_carrying(programa);
+  // Each part keeps a few bytes a label besides what it finds: a program
+  // with many labels for its size is read in fewer parts, or in one.
+  std::size_t parts = std::min<std::size_t>(
+      jobs, programa.text().size() / (kPartBytesPerLabel * labels_.size()));
+  Ranges ranges = line_ranges(programa.line_count(), std::max<std::size_t>(parts, 1));
+  find_containing(programa, Automaton(labels_), ranges);
+  find_carrying(programa, ranges);
   // What was found is kept by number; the tables of texts are done with,
   // and the pages the automaton and the tables held go back to the system
   // rather than stay with the process as free room it may never reuse.
@@ -249,10 +255,16 @@ Occurrence LabelIndex::carrying(std::uint32_t label) const {
   return name == kNone ? Occurrence{} : carriers_[name];
 }
 
-void LabelIndex::find_containing(const Program& programa, const Automaton& automaton) {
+// The first two lines of lines `range` that contain each label, in line
+// order, each given to `report` with the label's number.
+template <typename Report>
+void LabelIndex::containing_in(const Program& programa, const Automaton& automaton,
+                               std::pair<std::size_t, std::size_t> range,
+                               const Report& report) const {
   std::vector<std::size_t> seen_on(labels_.size(), 0);  // last line reported
+  std::vector<std::uint8_t> times(labels_.size(), 0);   // lines reported
   std::size_t unfinished = labels_.size();
-  for (std::size_t linha = 1; linha <= programa.line_count() && unfinished > 0; ++linha) {
+  for (std::size_t linha = range.first; linha <= range.second && unfinished > 0; ++linha) {
     std::string_view line = programa.line(linha);
     std::uint32_t state = kRoot;
     for (std::size_t i = 0; i < line.size(); ++i) {
@@ -263,27 +275,78 @@ void LabelIndex::find_containing(const Program& programa, const Automaton& autom
         std::uint32_t id = automaton.label(match);
         if (seen_on[id] == linha) break;
         seen_on[id] = linha;
-        std::array<Occurrence, 2>& found = found_[id];
-        Occurrence& slot = found[0].linha == 0 ? found[0] : found[1];
-        if (slot.linha != 0) continue;
-        slot = Occurrence{linha, i + 1 - labels_.text(id).size()};
-        if (&slot == &found[1]) --unfinished;
+        if (times[id] == 2) continue;
+        report(id, Occurrence{linha, i + 1 - labels_.text(id).size()});
+        if (++times[id] == 2) --unfinished;
       }
     }
   }
 }
 
-void LabelIndex::find_carrying(const Program& programa) {
-  if (carriers_.empty()) return;
-  for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
+// The first line of lines `range` that carries each name, in line order,
+// each given to `report` with the name's number.
+template <typename Report>
+void LabelIndex::carrying_in(const Program& programa, std::pair<std::size_t, std::size_t> range,
+                             const Report& report) const {
+  std::vector<bool> carried(names_.size(), false);
+  for (std::size_t linha = range.first; linha <= range.second; ++linha) {
     std::string_view line = programa.line(linha);
     for (std::optional<LeadingLabel> label = leading_label(line); label;
          label = leading_label(line, label->after)) {
       std::optional<std::uint32_t> name = names_.find(line.substr(label->begin, label->size));
-      if (name && carriers_[*name].linha == 0) {
-        carriers_[*name] = Occurrence{linha, label->begin};
+      if (name && !carried[*name]) {
+        carried[*name] = true;
+        report(*name, Occurrence{linha, label->begin});
       }
     }
+  }
+}
+
+// Each range is read by a thread of its own, which keeps what it finds; the
+// ranges' findings, taken in order, fill the first two slots of each label.
+void LabelIndex::find_containing(const Program& programa, const Automaton& automaton,
+                                 const Ranges& ranges) {
+  auto keep = [this](std::uint32_t id, Occurrence where) {
+    std::array<Occurrence, 2>& found = found_[id];
+    (found[0].linha == 0 ? found[0] : found[1]) = where;
+  };
+  if (ranges.size() == 1) {
+    containing_in(programa, automaton, ranges[0], keep);
+    return;
+  }
+  std::vector<std::vector<Found>> parts(ranges.size());
+  run_parts(ranges.size(), [&](std::size_t part) {
+    containing_in(programa, automaton, ranges[part], [&](std::uint32_t id, Occurrence where) {
+      parts[part].push_back(Found{id, where});
+    });
+  });
+  for (std::vector<Found>& part : parts) {
+    for (const Found& found : part) {
+      if (found_[found.id][1].linha == 0) keep(found.id, found.where);
+    }
+    part = {};
+  }
+}
+
+void LabelIndex::find_carrying(const Program& programa,
+                               const Ranges& ranges) {
+  if (carriers_.empty()) return;
+  auto keep = [this](std::uint32_t name, Occurrence where) {
+    if (carriers_[name].linha == 0) carriers_[name] = where;
+  };
+  if (ranges.size() == 1) {
+    carrying_in(programa, ranges[0], keep);
+    return;
+  }
+  std::vector<std::vector<Found>> parts(ranges.size());
+  run_parts(ranges.size(), [&](std::size_t part) {
+    carrying_in(programa, ranges[part], [&](std::uint32_t name, Occurrence where) {
+      parts[part].push_back(Found{name, where});
+    });
+  });
+  for (std::vector<Found>& part : parts) {
+    for (const Found& found : part) keep(found.id, found.where);
+    part = {};
   }
 }
 

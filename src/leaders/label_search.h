@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "text/program.h"
@@ -28,9 +29,10 @@ class LabelIndex {
   // the same text). The label's bytes must outlive the index.
   std::uint32_t add(std::string_view label);
 
-  // Reads `programa` once, after every label was added; then no label can
-  // be added.
-  void find(const Program& programa);
+  // Reads `programa` once, after every label was added, in ranges of lines
+  // on up to `jobs` threads; then no label can be added. What is found is
+  // the same for every `jobs`.
+  void find(const Program& programa, unsigned jobs = 1);
 
   // The first two lines that contain label `label` anywhere.
   const std::array<Occurrence, 2>& containing(std::uint32_t label) const;
@@ -41,9 +43,27 @@ class LabelIndex {
 
  private:
   class Automaton;
+  // What a range of lines found: a label's (or a name's) number, and where.
+  struct Found {
+    std::uint32_t id;
+    Occurrence where;
+  };
+  using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
+  // A part is given a range of lines for each this many bytes a label of the
+  // program: a part keeps 9 bytes a label, and 24 for each line it finds,
+  // besides what one read keeps, and a program with many labels for its
+  // size would pass its memory bounds if read in many parts.
+  static constexpr std::size_t kPartBytesPerLabel = 256;
 
-  void find_containing(const Program& programa, const Automaton& automaton);
-  void find_carrying(const Program& programa);
+  void find_containing(const Program& programa, const Automaton& automaton,
+                       const Ranges& ranges);
+  void find_carrying(const Program& programa, const Ranges& ranges);
+  template <typename Report>
+  void containing_in(const Program& programa, const Automaton& automaton,
+                     std::pair<std::size_t, std::size_t> range, const Report& report) const;
+  template <typename Report>
+  void carrying_in(const Program& programa, std::pair<std::size_t, std::size_t> range,
+                   const Report& report) const;
 
   TextIds labels_;
   TextIds names_;

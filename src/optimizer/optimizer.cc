@@ -1,6 +1,8 @@
 // Block splitting: the pass starts afresh at each leader's line.
 #include "optimizer.h"
 
+#include <algorithm>
+
 #include "optimizer/cse_pass.h"
 #include "optimizer/value_numbering.h"
 
@@ -9,10 +11,12 @@ namespace blocos {
 namespace {
 
 template <typename Pass>
-void optimize_with(const Program& programa, const LeaderList& raiz, Pass& parser,
-                   const LineVisitor& visit) {
-  auto nobb = raiz.leaders().begin();  // the next leader
-  for (std::size_t linha = 1; linha <= programa.line_count(); ++linha) {
+void optimize_with(const Program& programa, const LeaderList& raiz, std::size_t first,
+                   std::size_t last, Pass& parser, const LineVisitor& visit) {
+  auto nobb = std::lower_bound(  // the next leader
+      raiz.leaders().begin(), raiz.leaders().end(), first,
+      [](const bloco_basico& leader, std::size_t linha) { return leader.linha < linha; });
+  for (std::size_t linha = first; linha <= last; ++linha) {
     if (nobb != raiz.leaders().end() && nobb->linha == linha) {
       parser.end_block();
       ++nobb;
@@ -25,12 +29,22 @@ void optimize_with(const Program& programa, const LeaderList& raiz, Pass& parser
 
 void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
               const LineVisitor& visit) {
-  optimize_with(programa, raiz, parser, visit);
+  optimize_with(programa, raiz, 1, programa.line_count(), parser, visit);
 }
 
 void optimize(const Program& programa, const LeaderList& raiz, ValueNumberingPass& parser,
               const LineVisitor& visit) {
-  optimize_with(programa, raiz, parser, visit);
+  optimize_with(programa, raiz, 1, programa.line_count(), parser, visit);
+}
+
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, BlockPass& parser, const LineVisitor& visit) {
+  optimize_with(programa, raiz, first, last, parser, visit);
+}
+
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit) {
+  optimize_with(programa, raiz, first, last, parser, visit);
 }
 
 }  // namespace blocos

@@ -26,4 +26,13 @@ void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser
 void optimize(const Program& programa, const LeaderList& raiz, ValueNumberingPass& parser,
               const LineVisitor& visit);
 
+// The same over lines `first` to `last` only, a run of whole blocks (line
+// `first` is 1 or a leader's, line `last` the program's last or the one
+// before a leader's), with `parser` starting afresh: runs of blocks are
+// independent, so each can have a pass, and a thread, of its own.
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, BlockPass& parser, const LineVisitor& visit);
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit);
+
 }  // namespace blocos

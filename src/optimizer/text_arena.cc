@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace blocos {
 
@@ -20,6 +21,15 @@ std::string_view TextArena::store(std::string_view text) {
   if (!text.empty()) std::memcpy(at, text.data(), text.size());
   used_ += text.size();
   return std::string_view(at, text.size());
+}
+
+void TextArena::adopt(TextArena&& other) {
+  std::move(other.chunks_.begin(), other.chunks_.end(), std::back_inserter(chunks_));
+  other.chunks_.clear();
+  other.reset();
+  // What follows goes to a chunk of its own, past every adopted one.
+  current_ = chunks_.size();
+  used_ = 0;
 }
 
 void TextArena::reset() {

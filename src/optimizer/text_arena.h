@@ -15,6 +15,9 @@ class TextArena {
   // A copy of `text`, valid until reset().
   std::string_view store(std::string_view text);
   void reset();
+  // Keeps `other`'s texts, which stay where they are, until reset(); they
+  // are never written over before then.
+  void adopt(TextArena&& other);
 
  private:
   static constexpr std::size_t kChunkSize = 1 << 16;

@@ -5,9 +5,10 @@
 // with block headers added and nothing else; the optimized program has a
 // line for every line, each either untouched or rewritten after its first
 // "=", step by step as the analysis's rewrites tell; and both passes give
-// what their direct forms give. The explanations are written from it too:
-// the words are UTF-8 with no control byte but the line feed, and the JSON
-// parses back to the analysis's texts, byte for byte.
+// what their direct forms give, on one thread as on several. The
+// explanations are written from it too: the words are UTF-8 with no control
+// byte but the line feed, and the JSON parses back to the analysis's texts,
+// byte for byte.
 // Level 2 keeps the same form and its rewrites chain the same way, and the
 // checker proves every block of its output; it proves level 1's too when
 // every line is one that level 1 handles safely (plain assignments, jumps,
@@ -39,7 +40,9 @@
 
 namespace {
 
-// The direct forms are quadratic; past this size only the invariants hold.
+// The direct forms are quadratic, and so are the reasons a chain of rewrites
+// gives, which the runs on several threads keep again: past this size only
+// the invariants hold.
 constexpr std::size_t kOracleLimit = 4096;
 // The explanations show every step of every rewrite, which chained rewrites
 // make grow with the cube of the input; past this many bytes of steps they
@@ -212,6 +215,58 @@ void check_against_oracle(const blocos::Program& program, const blocos::LeaderLi
           "the optimized text differs from the direct pass");
 }
 
+// What the analysis of `level` found, the same on any number of threads.
+void check_threads(const blocos::Program& program, blocos::Level level,
+                   const blocos::Analysis& one_thread) {
+  for (unsigned jobs : {2u, 3u, 7u}) {
+    blocos::AnalysisOptions options;
+    options.reasons = true;
+    options.level = level;
+    options.jobs = jobs;
+    const blocos::Analysis analysis = blocos::analyse(program, options);
+    const auto& leaders = analysis.leaders.leaders();
+    require(leaders.size() == one_thread.leaders.leaders().size() &&
+                analysis.causes.size() == one_thread.causes.size(),
+            "threads: the leaders differ");
+    for (std::size_t i = 0; i < leaders.size(); ++i) {
+      const blocos::bloco_basico& expected = one_thread.leaders.leaders()[i];
+      require(leaders[i].linha == expected.linha && leaders[i].lider == expected.lider,
+              "threads: a leader differs");
+    }
+    for (std::size_t i = 0; i < analysis.causes.size(); ++i) {
+      const blocos::LeaderCause& a = analysis.causes[i];
+      const blocos::LeaderCause& b = one_thread.causes[i];
+      require(a.kind == b.kind && a.jump_line == b.jump_line && a.label == b.label,
+              "threads: a cause differs");
+    }
+    const auto& rewritten = analysis.rewritten_lines();
+    const auto& expected = one_thread.rewritten_lines();
+    require(rewritten.size() == expected.size(), "threads: the rewritten lines differ");
+    for (std::size_t i = 0; i < rewritten.size(); ++i) {
+      require(rewritten[i].line == expected[i].line && rewritten[i].text == expected[i].text,
+              "threads: a rewritten line differs");
+    }
+    require(analysis.rewrites.size() == one_thread.rewrites.size() &&
+                analysis.ends.size() == one_thread.ends.size(),
+            "threads: the reasons differ");
+    for (std::size_t i = 0; i < analysis.rewrites.size(); ++i) {
+      const blocos::Rewrite& a = analysis.rewrites[i];
+      const blocos::Rewrite& b = one_thread.rewrites[i];
+      require(a.line == b.line && a.before == b.before && a.after == b.after &&
+                  a.holder == b.holder && a.reuses_line == b.reuses_line &&
+                  a.held_since == b.held_since,
+              "threads: a rewrite differs");
+    }
+    for (std::size_t i = 0; i < analysis.ends.size(); ++i) {
+      const blocos::ExpressionEnd& a = analysis.ends[i];
+      const blocos::ExpressionEnd& b = one_thread.ends[i];
+      require(a.line == b.line && a.recorded_line == b.recorded_line &&
+                  a.variable == b.variable && a.role == b.role,
+              "threads: an end differs");
+    }
+  }
+}
+
 // A text of the JSON as the bytes it stands for.
 std::string bytes_of(const nlohmann::json& object, const char* key) {
   const std::string& text = object[key].get_ref<const std::string&>();
@@ -294,7 +349,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_structure(program, analysis);
   std::string optimized = check_optimized(program, analysis);
   check_explanations(program, analysis);
-  if (size <= kOracleLimit) check_against_oracle(program, analysis.leaders, optimized);
   check_verification(program, analysis);
+  if (size > kOracleLimit) return 0;
+  check_against_oracle(program, analysis.leaders, optimized);
+  check_threads(program, blocos::Level::kText, analysis);
+  everything.level = blocos::Level::kValues;
+  check_threads(program, blocos::Level::kValues, blocos::analyse(program, everything));
   return 0;
 }

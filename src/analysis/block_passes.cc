@@ -1,0 +1,126 @@
+// Running the pass over runs of blocks on threads, and putting their results
+// back in order.
+#include "analysis/block_passes.h"
+
+#include <algorithm>
+
+#include "optimizer/cse_pass.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/value_numbering.h"
+#include "text/parallel_runs.h"
+
+namespace blocos {
+
+namespace {
+
+std::string_view without_line_feed(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return text;
+}
+
+// Keeps what the pass tells in one run's results.
+class ResultsLog : public PassLog, public ValueLog {
+ public:
+  explicit ResultsLog(PassResults& results) : results_(results) {}
+
+  void rewrote(std::size_t position, std::string_view before, std::string_view after,
+               std::string_view holder, std::size_t reused) override {
+    results_.rewrites.push_back(Rewrite{static_cast<std::uint32_t>(position),
+                                        without_line_feed(before), without_line_feed(after),
+                                        holder, static_cast<std::uint32_t>(reused)});
+  }
+  void reused(std::size_t position, std::string_view before, std::string_view after,
+              std::string_view holder, std::size_t computed, std::size_t since) override {
+    rewrote(position, before, after, holder, computed);
+    results_.rewrites.back().held_since = static_cast<std::uint32_t>(since);
+  }
+  void ended(std::size_t position, std::size_t recorded, std::string_view variable,
+             bool holder) override {
+    results_.ends.push_back(ExpressionEnd{static_cast<std::uint32_t>(position),
+                                          static_cast<std::uint32_t>(recorded), variable,
+                                          holder ? EndRole::kHolder : EndRole::kOperand});
+  }
+
+ private:
+  PassResults& results_;
+};
+
+template <typename Pass>
+void pass_over_run(const Program& program, const LeaderList& raiz,
+                   std::pair<std::size_t, std::size_t> run, Pass& pass, PassResults& results) {
+  optimize_lines(program, raiz, run.first, run.second, pass,
+                 [&](std::size_t line, std::string_view text) {
+                   if (text.data() == program.line(line).data()) return;
+                   results.rewritten.push_back(
+                       Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
+                 });
+}
+
+void pass_over_run(const Program& program, const LeaderList& raiz,
+                   std::pair<std::size_t, std::size_t> run, Level level, bool reasons,
+                   PassResults& results) {
+  ResultsLog log(results);
+  if (level == Level::kValues) {
+    ValueNumberingPass pass(results.texts, reasons ? &log : nullptr);
+    pass_over_run(program, raiz, run, pass, results);
+  } else {
+    BlockPass pass(results.texts, reasons ? &log : nullptr);
+    pass_over_run(program, raiz, run, pass, results);
+  }
+}
+
+// `parts`' vectors called `member`, in order, as one.
+template <typename T>
+std::vector<T> joined(std::vector<PassResults>& parts, std::vector<T> PassResults::*member) {
+  std::vector<T> all = std::move(parts[0].*member);
+  std::size_t size = 0;
+  for (const PassResults& part : parts) size += (part.*member).size();
+  all.reserve(size);
+  for (std::size_t r = 1; r < parts.size(); ++r) {
+    all.insert(all.end(), (parts[r].*member).begin(), (parts[r].*member).end());
+    parts[r].*member = {};
+  }
+  return all;
+}
+
+// The runs' results, in order, as one.
+PassResults joined(std::vector<PassResults>& parts) {
+  PassResults all;
+  all.rewritten = joined(parts, &PassResults::rewritten);
+  all.rewrites = joined(parts, &PassResults::rewrites);
+  all.ends = joined(parts, &PassResults::ends);
+  for (PassResults& part : parts) all.texts.adopt(std::move(part.texts));
+  return all;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::size_t, std::size_t>> runs_of_blocks(const std::vector<Block>& blocks,
+                                                                unsigned parts) {
+  parts = std::max(1u, std::min<unsigned>(parts, static_cast<unsigned>(blocks.size())));
+  const std::size_t lines = blocks.back().last_line;
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  std::size_t first = 1;
+  for (std::size_t b = 0; b + 1 < blocks.size(); ++b) {
+    std::size_t share = (runs.size() + 1) * lines / parts;  // where this run should end
+    if (runs.size() + 1 < parts && blocks[b].last_line >= share && blocks[b].last_line >= first) {
+      runs.emplace_back(first, blocks[b].last_line);
+      first = blocks[b].last_line + 1;
+    }
+  }
+  runs.emplace_back(first, lines);
+  return runs;
+}
+
+PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
+                             const std::vector<Block>& blocks, Level level, bool reasons,
+                             unsigned jobs) {
+  const std::vector<std::pair<std::size_t, std::size_t>> runs = runs_of_blocks(blocks, jobs);
+  std::vector<PassResults> parts(runs.size());
+  run_parts(runs.size(), [&](std::size_t r) {
+    pass_over_run(program, raiz, runs[r], level, reasons, parts[r]);
+  });
+  return joined(parts);
+}
+
+}  // namespace blocos

@@ -1,0 +1,24 @@
+// Doing the parts of one piece of work at once, a thread a part, for the
+// passes whose parts are independent: each part writes only what is its own,
+// and the caller joins the parts' results in order.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace blocos {
+
+// Calls work(0) to work(parts - 1), each on a thread of its own, the calling
+// thread taking part 0 (and any part no thread could be had for); returns
+// once all are done, rethrowing the first part's exception, in part order,
+// if any threw.
+void run_parts(std::size_t parts, const std::function<void(std::size_t part)>& work);
+
+// Lines 1 to `lines` cut into at most `parts` ranges, first and last line,
+// in order, of about as many lines each; one empty range (1, 0) for none.
+std::vector<std::pair<std::size_t, std::size_t>> line_ranges(std::size_t lines,
+                                                             std::size_t parts);
+
+}  // namespace blocos
