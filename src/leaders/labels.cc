@@ -30,6 +30,15 @@ std::optional<LeadingLabel> leading_label(std::string_view line, std::size_t fro
   return LeadingLabel{begin, end - begin, colon + 1};
 }
 
+std::size_t after_leading_labels(std::string_view line) {
+  std::size_t start = 0;
+  for (std::optional<LeadingLabel> label = leading_label(line); label;
+       label = leading_label(line, label->after)) {
+    start = label->after;
+  }
+  return start;
+}
+
 std::string_view label_name(std::string_view label) {
   if (!label.empty() && label.back() == ';') label.remove_suffix(1);
   return label;

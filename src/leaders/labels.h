@@ -29,6 +29,11 @@ struct LeadingLabel {
 // before it), or none when no further label leads the line.
 std::optional<LeadingLabel> leading_label(std::string_view line, std::size_t from = 0);
 
+// Where the line's text starts once all its leading labels are set aside:
+// just after the ":" of the last of them, or 0.
+//   L1: L2 : x := 1   -> just after the second ":"
+std::size_t after_leading_labels(std::string_view line);
+
 // The label as the line that carries it writes it: one trailing ";" less.
 std::string_view label_name(std::string_view label);
 

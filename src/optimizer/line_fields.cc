@@ -97,13 +97,7 @@ std::optional<std::string_view> second_in(std::string_view line, char op,
 }  // namespace
 
 std::size_t after_labels(std::string_view line) {
-  if (!is_assignment(line)) return 0;
-  std::size_t start = 0;
-  for (std::optional<LeadingLabel> label = leading_label(line); label;
-       label = leading_label(line, label->after)) {
-    start = label->after;
-  }
-  return start;
+  return is_assignment(line) ? after_leading_labels(line) : 0;
 }
 
 Fields fields_of(std::string_view line) {

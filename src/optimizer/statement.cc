@@ -4,26 +4,12 @@
 #include "optimizer/statement.h"
 
 #include <cctype>
-#include <optional>
 
 #include "leaders/labels.h"
 
 namespace blocos {
 
 namespace {
-
-// Where the line's statement starts: after its leading labels, whether or
-// not it assigns anything.
-//   L1: L2 : x := 1   -> just after the second ":"
-//   x := 1            -> 0
-std::size_t text_start(std::string_view line) {
-  std::size_t start = 0;
-  for (std::optional<LeadingLabel> label = leading_label(line); label;
-       label = leading_label(line, label->after)) {
-    start = label->after;
-  }
-  return start;
-}
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -102,7 +88,7 @@ bool ends_statement(Cursor& c, bool& semicolon) {
 }
 
 bool read_plain(std::string_view line, Statement& s) {
-  Cursor c{line, text_start(line)};
+  Cursor c{line, after_leading_labels(line)};
   c.blanks();
   s.target = c.word(false);
   if (s.target.empty()) return false;
@@ -131,7 +117,7 @@ bool read_plain(std::string_view line, Statement& s) {
 // index holds no "[" of its own (a[b[i]] is not understood).
 // The right side must be one statement, not empty, with no other "=".
 StatementKind other_assignment(std::string_view line, std::string_view& target) {
-  Cursor c{line, text_start(line)};
+  Cursor c{line, after_leading_labels(line)};
   c.blanks();
   target = c.word(false);
   if (target.empty()) return StatementKind::kMentioned;
@@ -173,7 +159,7 @@ Statement read_statement(std::string_view line) {
   }
   // A label is not run: "writeln(x,: y, z" is the label "writeln(x," and
   // a statement that may change y and z.
-  Calls calls = calls_of(line.substr(text_start(line)));
+  Calls calls = calls_of(line.substr(after_leading_labels(line)));
   if (calls == Calls::kOther) {
     s.kind = StatementKind::kEverything;
     return s;
