@@ -56,8 +56,11 @@ struct Cursor {
   }
 };
 
+// A writeln whose arguments hold no "=": level 1 reads any line with one
+// as an assignment (writeln(x, y:=z) assigns "writeln(x,").
 bool is_writeln(Cursor c) {
   if (c.text.substr(c.at, 8) != "writeln(") return false;
+  if (c.text.find('=', c.at) != std::string_view::npos) return false;
   c.at += 8;
   while (!c.done() && c.text[c.at] != '(' && c.text[c.at] != ')') ++c.at;
   if (!c.take(')')) return false;
