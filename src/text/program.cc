@@ -1,24 +1,148 @@
-// The reading rule: what the passes see of the input's bytes.
-#include <algorithm>
+// The reading rule: what the passes see of the input's bytes, found on
+// several threads at once for a large input.
+#include "text/program.h"
 
-#include "program.h"
+#include <cstdint>
+#include <cstring>
+
+#include "text/parallel_runs.h"
 
 namespace blocos {
 
 namespace {
+
 constexpr char kCtrlZ = 26;
+
+// Eight bytes of `at` as one word, the first byte lowest.
+std::uint64_t word_at(const char* at) {
+  std::uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  word = __builtin_bswap64(word);
+#endif
+  return word;
 }
 
-Program::Program(std::string bytes) : text_(std::move(bytes)) {
-  std::size_t ctrl_z = text_.find(kCtrlZ);
-  if (ctrl_z != std::string::npos) text_.resize(ctrl_z);
-  text_.erase(std::remove(text_.begin(), text_.end(), '\r'), text_.end());
-  starts_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '\n')) + 2);
-  for (std::size_t at = text_.find('\n'); at != std::string::npos;
-       at = text_.find('\n', at + 1)) {
-    starts_.push_back(at + 1);
+// The top bit of each byte of `word` that is a line feed, and no other bit.
+std::uint64_t line_feeds_in(std::uint64_t word) {
+  constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7f;
+  std::uint64_t x = word ^ 0x0a0a0a0a0a0a0a0a;  // a line feed is now a zero
+  return ~(((x & kLow) + kLow) | x | kLow);
+}
+
+std::size_t line_feed_count(const char* from, const char* to) {
+  std::size_t count = 0;
+  for (; to - from >= 8; from += 8) {
+    // One top bit a line feed: their sum fits the top byte.
+    count += (((line_feeds_in(word_at(from)) >> 7) * 0x0101010101010101) >> 56);
   }
-  if (starts_.back() != text_.size()) starts_.push_back(text_.size());
+  for (; from < to; ++from) count += *from == '\n';
+  return count;
+}
+
+// Calls found(offset) for the offset from `from` of each line feed up to
+// `to`, in order: a word at a time, since most lines are short.
+template <typename Found>
+void each_line_feed(const char* from, const char* to, Found found) {
+  const char* start = from;
+  for (; to - from >= 8; from += 8) {
+    for (std::uint64_t feeds = line_feeds_in(word_at(from)); feeds != 0; feeds &= feeds - 1) {
+      found(static_cast<std::size_t>(from - start) +
+            static_cast<std::size_t>(__builtin_ctzll(feeds)) / 8);
+    }
+  }
+  for (; from < to; ++from) {
+    if (*from == '\n') found(static_cast<std::size_t>(from - start));
+  }
+}
+
+// Drops every carriage return of [from, to), moving the rest down; gives
+// where the bytes kept now end.
+char* drop_carriage_returns(char* from, char* to) {
+  auto* mark = static_cast<char*>(std::memchr(from, '\r', to - from));
+  if (mark == nullptr) return to;
+  char* out = mark;
+  for (char* next = mark + 1; next < to;) {
+    auto* stop = static_cast<char*>(std::memchr(next, '\r', to - next));
+    if (stop == nullptr) stop = to;
+    std::memmove(out, next, stop - next);
+    out += stop - next;
+    next = stop + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+// A range of the input's bytes as one thread reads it.
+struct Program::Range {
+  std::size_t begin = 0;  // in the bytes as given
+  std::size_t end = 0;
+  bool has_ctrl_z = false;  // the range ends at it
+  std::size_t kept = 0;     // bytes kept, moved down to begin
+  std::size_t feeds = 0;    // line feeds among them
+  std::size_t at = 0;       // where the kept bytes go in text_
+  std::size_t first = 0;    // the entry of starts_ for the first feed
+};
+
+Program::Program(std::string bytes, std::size_t parts) : text_(std::move(bytes)) {
+  parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(text_.size(), 1));
+  std::vector<Range> ranges(parts);
+  for (std::size_t r = 0; r < parts; ++r) {
+    ranges[r].begin = r * text_.size() / parts;
+    ranges[r].end = (r + 1) * text_.size() / parts;
+  }
+  run_parts(parts, [&](std::size_t r) { read_range(ranges[r]); });
+  auto cut = std::find_if(ranges.begin(), ranges.end(),
+                          [](const Range& range) { return range.has_ctrl_z; });
+  if (cut != ranges.end()) ranges.erase(cut + 1, ranges.end());
+  close_gaps(ranges);
+  find_starts(ranges);
+}
+
+// Up to its first Ctrl-Z, drops the range's carriage returns and counts its
+// line feeds.
+void Program::read_range(Range& range) {
+  char* from = text_.data() + range.begin;
+  char* to = text_.data() + range.end;
+  if (auto* ctrl_z = static_cast<char*>(std::memchr(from, kCtrlZ, to - from))) {
+    range.has_ctrl_z = true;
+    to = ctrl_z;
+  }
+  to = drop_carriage_returns(from, to);
+  range.kept = static_cast<std::size_t>(to - from);
+  range.feeds = line_feed_count(from, to);
+}
+
+// Moves each range's kept bytes down against the previous range's, in
+// order, so that no range is moved over bytes not yet moved.
+void Program::close_gaps(std::vector<Range>& ranges) {
+  std::size_t at = 0;
+  std::size_t feeds = 0;
+  for (Range& range : ranges) {
+    range.at = at;
+    range.first = 1 + feeds;
+    if (at != range.begin) std::memmove(text_.data() + at, text_.data() + range.begin, range.kept);
+    at += range.kept;
+    feeds += range.feeds;
+  }
+  text_.resize(at);
+}
+
+// Each line starts after a line feed; a last line without one ends the text.
+void Program::find_starts(const std::vector<Range>& ranges) {
+  const Range& last = ranges.back();
+  std::size_t feeds = last.first + last.feeds - 1;
+  bool open_last_line = !text_.empty() && text_.back() != '\n';
+  starts_.resize(1 + feeds + (open_last_line ? 1 : 0));
+  run_parts(ranges.size(), [&](std::size_t r) {
+    const Range& range = ranges[r];
+    std::size_t* out = starts_.data() + range.first;
+    const std::size_t after = range.at + 1;
+    each_line_feed(text_.data() + range.at, text_.data() + range.at + range.kept,
+                   [&](std::size_t offset) { *out++ = after + offset; });
+  });
+  if (open_last_line) starts_.back() = text_.size();
 }
 
 }  // namespace blocos

@@ -4,11 +4,36 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace blocos {
+
+// Hands out memory without setting it: the line starts of a large program
+// are all written by the threads that find them, and a vector that first
+// zeroed them would be one thread's pass over the whole table.
+template <typename T>
+struct UnsetAllocator : std::allocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = UnsetAllocator<U>;
+  };
+  UnsetAllocator() = default;
+  template <typename U>
+  UnsetAllocator(const UnsetAllocator<U>&) {}  // NOLINT: as std::allocator converts
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    if constexpr (sizeof...(Args) == 0) {
+      ::new (static_cast<void*>(at)) U;
+    } else {
+      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+    }
+  }
+};
 
 // The input program as the reading rule sees it: carriage returns dropped
 // wherever they stand, everything from the first Ctrl-Z on ignored, and the
@@ -17,7 +42,10 @@ namespace blocos {
 class Program {
  public:
   Program() = default;
-  explicit Program(std::string bytes);
+  // Reads `bytes` by the rule, the work cut into `parts` ranges of bytes
+  // that as many threads do at once (fewer for fewer bytes). The program is
+  // the same for every number of parts.
+  explicit Program(std::string bytes, std::size_t parts = 1);
 
   std::size_t line_count() const { return starts_.size() - 1; }
   std::string_view line(std::size_t number) const {
@@ -38,8 +66,14 @@ class Program {
   std::string_view text() const { return text_; }
 
  private:
+  struct Range;
+  void read_range(Range& range);
+  void close_gaps(std::vector<Range>& ranges);
+  void find_starts(const std::vector<Range>& ranges);
+
   std::string text_;
-  std::vector<std::size_t> starts_{0};  // start of each line, then the end
+  // The start of each line, then the end.
+  std::vector<std::size_t, UnsetAllocator<std::size_t>> starts_{0};
 };
 
 }  // namespace blocos

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,76 @@ TEST(Program, FollowsTheReadingRule) {
 TEST(Program, KeepsEveryByteTheRuleKeepsInOrder) {
   Program program(std::string("x\r\n\0y\x1az", 7));
   EXPECT_EQ(program.text(), std::string("x\n\0y", 4));
+}
+
+// The reading rule as it reads, one byte at a time.
+std::vector<std::string> lines_by_the_rule(const std::string& bytes) {
+  std::vector<std::string> lines(1);
+  for (char c : bytes) {
+    if (c == '\x1a') break;
+    if (c == '\r') continue;
+    lines.back() += c;
+    if (c == '\n') lines.emplace_back();
+  }
+  if (lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+// Cut into `parts` ranges, the program reads as in one.
+void expect_cut_reads_alike(const std::string& bytes, const std::vector<std::size_t>& cuts,
+                            const std::string& name) {
+  const Program whole(bytes);
+  ASSERT_EQ(lines_of(whole), lines_by_the_rule(bytes)) << name;
+  for (std::size_t parts : cuts) {
+    const Program cut(bytes, parts);
+    EXPECT_EQ(cut.text(), whole.text()) << name << ", " << parts << " parts";
+    EXPECT_EQ(lines_of(cut), lines_of(whole)) << name << ", " << parts << " parts";
+    EXPECT_EQ(cut.line_holding(bytes.size()), whole.line_holding(bytes.size()));
+  }
+}
+
+TEST(Program, ReadsTheSameCutIntoAnyNumberOfRanges) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"empty input", ""},
+      {"one byte", "x"},
+      {"a lone carriage return", "\r"},
+      {"only line feeds", "\n\n\n\n\n\n\n\n\n\n\n"},
+      {"CR LF lines", "a=b\r\nc=d\r\ne=f\r\n"},
+      {"carriage returns in a row", "a\r\r\r\r\r\r\r\r\r\r\r\rb\r\n\r\r\nc"},
+      {"carriage returns everywhere", "\ra\r=\rb\r\r\n\rc\r\n\r"},
+      {"no final line feed", "x=a+b\ny=a+b\nz=a+b"},
+      {"Ctrl-Z in the middle", "a=b\r\nc=d\ne\x1a=f\r\ng=h\n"},
+      {"Ctrl-Z first", "\x1a\r\na=b\n"},
+      {"Ctrl-Z after a line feed", "a=b\n\x1a"},
+      {"two Ctrl-Z", "a\r\n\x1a\r\n\x1a" "b\n"},
+      {"NUL bytes", std::string("a\0\r\n\0\n\0", 7)},
+      {"lines longer than a word", "abcdefghijklmnopq\nrstuvwxyz0123456789\r\nABCDEFGHIJ"},
+  };
+  for (const auto& [name, bytes] : cases) {
+    // Every number of parts up to one a byte, so that each byte starts a
+    // range for some of them.
+    std::vector<std::size_t> cuts;
+    for (std::size_t parts = 2; parts <= bytes.size() + 1; ++parts) cuts.push_back(parts);
+    expect_cut_reads_alike(bytes, cuts, name);
+  }
+}
+
+TEST(Program, ReadsRandomBytesTheSameCutIntoRanges) {
+  std::mt19937 random(15);
+  const std::string alphabet = "ab=\n\n\r\r\n ";
+  for (int round = 0; round < 80; ++round) {
+    std::string bytes(random() % 90, ' ');
+    for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+    if (round % 4 == 0 && !bytes.empty()) bytes[random() % bytes.size()] = '\x1a';
+    expect_cut_reads_alike(bytes, {2, 3, 7, bytes.size()},
+                           "round " + std::to_string(round));
+  }
+}
+
+TEST(Program, ManyMoreRangesThanBytes) {
+  const Program program("a\r\nb", 1000);
+  EXPECT_EQ(lines_of(program), (std::vector<std::string>{"a\n", "b"}));
+  EXPECT_EQ(Program("", 64).line_count(), 0u);
 }
 
 }  // namespace
