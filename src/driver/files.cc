@@ -9,9 +9,11 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "driver/signal_cleanup.h"
 #include "driver/temporary_file.h"
+#include "text/parted_writing.h"
 
 namespace blocos {
 
@@ -94,26 +96,40 @@ bool put_in_place(FileSystem& fs, Files& files, WriteFailure* failure) {
   return true;
 }
 
-// Writes each of the files named `names` with `produce`, which fills its
-// reason if it failed, then puts them in place as one.
-using ProduceEach = std::function<bool(std::size_t, int fd, std::string* err)>;
-bool write_all(FileSystem& fs, const std::vector<std::string>& names, const ProduceEach& produce,
+// Writes the files named `names` with `produce`, which is given each one's
+// descriptor (-1 where none could be created) and fills the reason of each
+// it failed to write; then puts them in place as one.
+using Reasons = std::vector<std::optional<std::string>>;
+using ProduceAll = std::function<void(const std::vector<int>& fds, Reasons* reasons)>;
+bool write_all(FileSystem& fs, const std::vector<std::string>& names, const ProduceAll& produce,
                std::vector<WriteFailure>* failures) {
   Files files;
+  std::vector<int> fds;
+  Reasons reasons(names.size());
   for (std::size_t i = 0; i < names.size(); ++i) {
     files.push_back(std::make_unique<TemporaryFile>(fs, names[i]));
-    std::string err;
-    if (!files.back()->created()) {
-      failures->push_back({names[i], system_reason(errno)});
-    } else if (!produce(i, files.back()->fd(), &err)) {
-      failures->push_back({names[i], err});
-    }
+    if (!files.back()->created()) reasons[i] = system_reason(errno);
+    fds.push_back(files.back()->created() ? files.back()->fd() : -1);
+  }
+  produce(fds, &reasons);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (reasons[i]) failures->push_back({names[i], *reasons[i]});
   }
   if (!failures->empty()) return false;
   WriteFailure failure;
   if (put_in_place(fs, files, &failure)) return true;
   failures->push_back(failure);
   return false;
+}
+
+// The one file written by `produce`, which fills its reason if it failed.
+bool write_one(FileSystem& fs, const std::string& name,
+               const std::function<bool(int fd, std::string* err)>& produce,
+               std::vector<WriteFailure>* failures) {
+  return write_all(fs, {name}, [&](const std::vector<int>& fds, Reasons* reasons) {
+    std::string err;
+    if (fds[0] >= 0 && !produce(fds[0], &err)) (*reasons)[0] = err;
+  }, failures);
 }
 
 // The one file's failure, as a reason.
@@ -183,15 +199,33 @@ bool is_same_file(FileSystem& fs, const Input& input, const char* name) {
          info.st_ino == input.info.st_ino;
 }
 
+Result::Result(std::string name, std::function<void(TextWriter&)> produce)
+    : name(std::move(name)),
+      parts(1),
+      produce([whole = std::move(produce)](std::size_t, TextWriter& writer) { whole(writer); }) {}
+
+Result::Result(std::string name, std::size_t parts,
+               std::function<void(std::size_t part, TextWriter&)> produce)
+    : name(std::move(name)), parts(parts), produce(std::move(produce)) {}
+
 bool write_results(FileSystem& fs, const std::vector<Result>& results,
-                   std::vector<WriteFailure>* failures) {
+                   std::vector<WriteFailure>* failures, unsigned jobs) {
   std::vector<std::string> names;
   for (const Result& result : results) names.push_back(result.name);
-  return write_all(fs, names, [&](std::size_t i, int fd, std::string* err) {
-    return write_through_sink(fs, fd, [&](ByteSink& sink) {
-      TextWriter writer(sink);
-      results[i].produce(writer);
-    }, err);
+  return write_all(fs, names, [&](const std::vector<int>& fds, Reasons* reasons) {
+    std::vector<std::unique_ptr<FileSink>> sinks;
+    std::vector<PartedText> texts;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (fds[i] < 0) continue;
+      sinks.push_back(std::make_unique<FileSink>(fs, fds[i]));
+      texts.push_back(PartedText{sinks.back().get(), results[i].parts, results[i].produce});
+    }
+    write_parted(texts, jobs);
+    for (std::size_t i = 0, written = 0; i < results.size(); ++i) {
+      if (fds[i] < 0) continue;
+      int error = sinks[written++]->error();
+      if (error != 0) (*reasons)[i] = system_reason(error);
+    }
   }, failures);
 }
 
@@ -204,7 +238,7 @@ bool write_result(FileSystem& fs, const std::string& name,
 bool write_raw_result(FileSystem& fs, const std::string& name,
                       const std::function<void(ByteSink&)>& produce, std::string* err) {
   std::vector<WriteFailure> failures;
-  bool written = write_all(fs, {name}, [&](std::size_t, int fd, std::string* produce_err) {
+  bool written = write_one(fs, name, [&](int fd, std::string* produce_err) {
     return write_through_sink(fs, fd, produce, produce_err);
   }, &failures);
   return only_one(written, failures, err);
@@ -213,10 +247,7 @@ bool write_raw_result(FileSystem& fs, const std::string& name,
 bool write_result_by(FileSystem& fs, const std::string& name, const ProduceOnFd& produce,
                      std::string* err) {
   std::vector<WriteFailure> failures;
-  bool written = write_all(fs, {name}, [&](std::size_t, int fd, std::string* produce_err) {
-    return produce(fd, produce_err);
-  }, &failures);
-  return only_one(written, failures, err);
+  return only_one(write_one(fs, name, produce, &failures), failures, err);
 }
 
 }  // namespace blocos

@@ -35,10 +35,15 @@ bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* e
 bool is_same_file(FileSystem& fs, const Input& input, const char* name);
 
 // A result: the file's name and what writes its text, each line feed going
-// out as CR LF.
+// out as CR LF; the text is one part, or `parts` parts that produce(k, ...)
+// writes each of, in order, and that may be made on several threads.
 struct Result {
+  Result(std::string name, std::function<void(TextWriter&)> produce);
+  Result(std::string name, std::size_t parts,
+         std::function<void(std::size_t part, TextWriter&)> produce);
   std::string name;
-  std::function<void(TextWriter&)> produce;
+  std::size_t parts;
+  std::function<void(std::size_t part, TextWriter&)> produce;
 };
 
 struct WriteFailure {
@@ -53,9 +58,10 @@ struct WriteFailure {
 // folder (flock) makes concurrent runs put their sets in place one after
 // another. On failure, `failures` gets every failure met while writing, or
 // the one that stopped putting them in place; no temporary file is left
-// either way.
+// either way. The results' parts are made on up to `jobs` threads, which
+// then call fs.write at once, never two for one file.
 bool write_results(FileSystem& fs, const std::vector<Result>& results,
-                   std::vector<WriteFailure>* failures);
+                   std::vector<WriteFailure>* failures, unsigned jobs = 1);
 
 // The same for one result.
 bool write_result(FileSystem& fs, const std::string& name,

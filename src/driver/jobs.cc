@@ -23,4 +23,13 @@ unsigned jobs_for(std::optional<unsigned> asked, std::size_t bytes) {
   return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxJobs);
 }
 
+std::size_t byte_parts(unsigned jobs, std::size_t bytes) {
+  return std::clamp<std::size_t>(bytes / kPartBytes, 1, jobs);
+}
+
+std::size_t write_parts(unsigned jobs, std::size_t bytes) {
+  if (jobs <= 1) return 1;
+  return std::max<std::size_t>(jobs, bytes / kWritePartBytes);
+}
+
 }  // namespace blocos

@@ -18,6 +18,7 @@
 #include "listing/flow_graph.h"
 #include "listing/listing.h"
 #include "listing/otmizador.h"
+#include "text/parallel_runs.h"
 
 namespace blocos {
 
@@ -140,15 +141,25 @@ struct Written {
   bool explained = true;   // or not asked for
 };
 
+// Writes every output; the two results are cut into the same ranges of
+// lines, made on up to `jobs` threads.
 Written write_outputs(FileSystem& fs, const Options& options, const Program& programa,
-                      const Analysis& analysis, std::ostream& out, std::ostream& err) {
+                      const Analysis& analysis, unsigned jobs, std::ostream& out,
+                      std::ostream& err) {
   Written written;
   std::vector<WriteFailure> failures;
+  const std::vector<std::pair<std::size_t, std::size_t>> ranges =
+      line_ranges(programa.line_count(), write_parts(jobs, programa.text().size()));
   written.results = write_results(fs, {
-      {kOptimizedName, [&](TextWriter& saida) { otmizador(programa, analysis, saida); }},
-      {kListingName,
-       [&](TextWriter& saida) { cria_arquivo_bloco_basico(programa, analysis.blocks, saida); }}},
-      &failures);
+      {kOptimizedName, ranges.size(), [&](std::size_t part, TextWriter& saida) {
+         write_optimized_lines(programa, analysis, ranges[part].first, ranges[part].second,
+                               saida);
+       }},
+      {kListingName, ranges.size(), [&](std::size_t part, TextWriter& saida) {
+         write_listing_lines(programa, analysis.blocks, ranges[part].first, ranges[part].second,
+                             saida);
+       }}},
+      &failures, jobs);
   for (const WriteFailure& failure : failures) report(failure.name, false, failure.reason, err);
   std::string reason;
   if (options.graph) {
@@ -182,16 +193,18 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
 
   std::string bytes;
   if (int status = read_program(fs, options, &bytes, out, err); status != kSuccess) return status;
-  const Program programa(std::move(bytes));
+  const unsigned jobs = jobs_for(options.jobs, bytes.size());
+  const std::size_t parts = byte_parts(jobs, bytes.size());
+  const Program programa(std::move(bytes), parts);
 
   AnalysisOptions wanted;
   wanted.edges = options.graph.has_value();  // the flow graph draws them
   wanted.reasons = options.explanation || options.json;
   wanted.level = options.level == 2 ? Level::kValues : Level::kText;
-  wanted.jobs = jobs_for(options.jobs, programa.text().size());
+  wanted.jobs = jobs;
   const Analysis analysis = analyse(programa, wanted);
 
-  Written written = write_outputs(fs, options, programa, analysis, out, err);
+  Written written = write_outputs(fs, options, programa, analysis, jobs, out, err);
 
   // A viewer and an output on standard output would fight over the terminal.
   std::vector<std::string> extra = explanation_outputs(options);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "listing/listing.h"
+#include "text/parallel_runs.h"
 #include "text/string_sink.h"
 
 namespace blocos {
@@ -29,9 +30,9 @@ struct ListingCase {
   std::string listing;
 };
 
-TEST(Listing, PutsANumberedHeaderInFrontOfEveryBlock) {
+std::vector<ListingCase> listing_cases() {
   const std::string six = "x=a+b\ny=a+b\ngoto L1\ne=a*f\nL1: g=b+c\nh=a*f\n";
-  const std::vector<ListingCase> cases = {
+  return {
       {"no leaders", six, {},
        "BLOCO BASICO 1\r\n\r\nx=a+b\r\ny=a+b\r\ngoto L1\r\ne=a*f\r\nL1: g=b+c\r\nh=a*f\r\n"},
       {"an empty input", "", {}, "BLOCO BASICO 1\r\n\r\n"},
@@ -45,8 +46,33 @@ TEST(Listing, PutsANumberedHeaderInFrontOfEveryBlock) {
       {"a CR LF input is listed as read", "x=1\r\ny=2\r\n", {},
        "BLOCO BASICO 1\r\n\r\nx=1\r\ny=2\r\n"},
   };
-  for (const ListingCase& c : cases) {
+}
+
+TEST(Listing, PutsANumberedHeaderInFrontOfEveryBlock) {
+  for (const ListingCase& c : listing_cases()) {
     EXPECT_EQ(listing(c.program, c.leaders), c.listing) << c.name;
+  }
+}
+
+// Cut into ranges of lines, each written on its own, the listing is the same.
+TEST(Listing, IsTheSameWrittenRangeAfterRangeOfLines) {
+  for (const ListingCase& c : listing_cases()) {
+    Program program(c.program);
+    LeaderList raiz;
+    for (std::size_t linha : c.leaders) raiz.insere_bloco_basico(program.line(linha), linha);
+    const std::vector<Block> blocks = blocks_of(raiz, program.line_count());
+    for (std::size_t parts = 1; parts <= program.line_count() + 1; ++parts) {
+      std::string out;
+      for (const auto& [first, last] : line_ranges(program.line_count(), parts)) {
+        StringSink sink;
+        {
+          TextWriter writer(sink);
+          write_listing_lines(program, blocks, first, last, writer);
+        }
+        out += sink.bytes();
+      }
+      EXPECT_EQ(out, c.listing) << c.name << ", " << parts << " parts";
+    }
   }
 }
 

@@ -1,17 +1,28 @@
 // Writes the optimized program from the analysis's rewritten lines.
 #include "listing/otmizador.h"
 
+#include <algorithm>
+
 namespace blocos {
 
-// Runs of unchanged lines go out whole, as the program holds them.
 void otmizador(const Program& programa, const Analysis& analysis, TextWriter& saida) {
-  std::size_t copied = 1;  // the first line not yet written
-  for (const Analysis::RewrittenLine& rewritten : analysis.rewritten_lines()) {
-    saida.write(programa.lines(copied, rewritten.line));
-    saida.write(rewritten.text);
-    copied = rewritten.line + 1;
+  write_optimized_lines(programa, analysis, 1, programa.line_count(), saida);
+}
+
+// Runs of unchanged lines go out whole, as the program holds them.
+void write_optimized_lines(const Program& programa, const Analysis& analysis, std::size_t first,
+                           std::size_t last, TextWriter& saida) {
+  const std::vector<Analysis::RewrittenLine>& rewritten = analysis.rewritten_lines();
+  auto next = std::lower_bound(
+      rewritten.begin(), rewritten.end(), first,
+      [](const Analysis::RewrittenLine& line, std::size_t number) { return line.line < number; });
+  std::size_t copied = first;  // the first line not yet written
+  for (; next != rewritten.end() && next->line <= last; ++next) {
+    saida.write(programa.lines(copied, next->line));
+    saida.write(next->text);
+    copied = next->line + 1;
   }
-  saida.write(programa.lines(copied, programa.line_count() + 1));
+  saida.write(programa.lines(copied, last + 1));
 }
 
 }  // namespace blocos
