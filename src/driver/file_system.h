@@ -16,6 +16,7 @@ class FileSystem {
   virtual ~FileSystem() = default;
   virtual int open(const char* path, int flags, mode_t mode) = 0;
   virtual ssize_t read(int fd, void* buffer, std::size_t size) = 0;
+  virtual ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) = 0;
   virtual ssize_t write(int fd, const void* bytes, std::size_t size) = 0;
   virtual int close(int fd) = 0;
   virtual int fstat(int fd, struct stat* info) = 0;

@@ -13,6 +13,7 @@
 
 #include "driver/signal_cleanup.h"
 #include "driver/temporary_file.h"
+#include "text/parallel_runs.h"
 #include "text/parted_writing.h"
 
 namespace blocos {
@@ -147,6 +148,74 @@ bool write_through_sink(FileSystem& fs, int fd, const std::function<void(ByteSin
   return true;
 }
 
+// What a thread read of the range it was given.
+struct RangeRead {
+  std::size_t got = 0;  // bytes, from the range's start
+  std::size_t ctrl_z = std::string::npos;  // where the first one is, if any
+  int error = 0;
+};
+
+// Reads the bytes `from` to `to` of a regular file into `into` at the same
+// offsets, until the range is full or the file ends.
+RangeRead read_range(FileSystem& fs, int fd, char* into, std::size_t from, std::size_t to) {
+  RangeRead read;
+  while (from + read.got < to) {
+    ssize_t got = fs.pread(fd, into + from + read.got, to - from - read.got,
+                           static_cast<off_t>(from + read.got));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) read.error = errno;
+    if (got <= 0) break;
+    read.got += static_cast<std::size_t>(got);
+  }
+  if (const void* ctrl_z = std::memchr(into + from, kCtrlZ, read.got)) {
+    read.ctrl_z = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - into);
+  }
+  return read;
+}
+
+// Reads the first `expected` bytes of a regular file in `parts` ranges at
+// once, a thread each. Gives whether the program may go on past them: false
+// when a Ctrl-Z or the file's end came first, or a read failed (`error`).
+bool read_at_once(FileSystem& fs, int fd, std::size_t expected, std::size_t parts,
+                  ByteBuffer* bytes, std::size_t* used, int* error) {
+  std::vector<RangeRead> reads(parts);
+  run_parts(parts, [&](std::size_t part) {
+    reads[part] = read_range(fs, fd, bytes->data(), part * expected / parts,
+                             (part + 1) * expected / parts);
+  });
+  for (std::size_t part = 0; part < parts; ++part) {
+    const RangeRead& read = reads[part];
+    *error = read.error;
+    *used = part * expected / parts + read.got;
+    if (read.ctrl_z != std::string::npos) *used = read.ctrl_z;
+    if (read.error != 0 || read.ctrl_z != std::string::npos) return false;
+    if (*used < (part + 1) * expected / parts) return true;  // the file is shorter now
+  }
+  return true;
+}
+
+// Reads on from `used` to the input's end or its first Ctrl-Z: from the
+// descriptor's place, or `by_offset` from the offset `used`. Gives 0 or
+// the error.
+int read_rest(FileSystem& fs, int fd, bool by_offset, ByteBuffer* bytes, std::size_t* used) {
+  for (;;) {
+    bytes->resize(*used);  // what a larger buffer must keep
+    if (*used == bytes->capacity()) bytes->reserve(2 * bytes->capacity());
+    char* into = bytes->data() + *used;
+    std::size_t room = bytes->capacity() - *used;
+    ssize_t got = by_offset ? fs.pread(fd, into, room, static_cast<off_t>(*used))
+                            : fs.read(fd, into, room);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    if (got == 0) return 0;
+    if (const void* ctrl_z = std::memchr(into, kCtrlZ, static_cast<std::size_t>(got))) {
+      *used = static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - bytes->data());
+      return 0;
+    }
+    *used += static_cast<std::size_t>(got);
+  }
+}
+
 }  // namespace
 
 std::string system_reason(int error) {
@@ -165,31 +234,26 @@ bool open_input(FileSystem& fs, const char* path, Input* input, std::string* err
   return true;
 }
 
-bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* err) {
+bool read_input(FileSystem& fs, Input& input, ByteBuffer* bytes, std::string* err,
+                std::size_t parts) {
   std::size_t expected =
       S_ISREG(input.info.st_mode) ? static_cast<std::size_t>(input.info.st_size) : 0;
-  bytes->resize(std::max<std::size_t>(expected + 1, 1 << 16));
+  bytes->reserve(std::max<std::size_t>(expected + 1, 1 << 16));
   std::size_t used = 0;
-  for (;;) {
-    if (used == bytes->size()) bytes->resize(bytes->size() * 2);
-    ssize_t got = fs.read(input.fd, &(*bytes)[used], bytes->size() - used);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      int error = errno;
-      fs.close(input.fd);
-      return fail(error, err);
-    }
-    if (got == 0) break;
-    const char* end = static_cast<const char*>(
-        std::memchr(&(*bytes)[used], kCtrlZ, static_cast<std::size_t>(got)));
-    if (end != nullptr) {
-      used = static_cast<std::size_t>(end - bytes->data());
-      break;
-    }
-    used += static_cast<std::size_t>(got);
-  }
+  int error = 0;
+  bool by_offset = parts > 1 && expected >= parts;
+  bool ended = by_offset && !read_at_once(fs, input.fd, expected, parts, bytes, &used, &error);
+  if (error == 0 && !ended) error = read_rest(fs, input.fd, by_offset, bytes, &used);
   fs.close(input.fd);
+  if (error != 0) return fail(error, err);
   bytes->resize(used);
+  return true;
+}
+
+bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* err) {
+  ByteBuffer read;
+  if (!read_input(fs, input, &read, err)) return false;
+  bytes->assign(read.data(), read.size());
   return true;
 }
 

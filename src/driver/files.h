@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "driver/file_system.h"
+#include "text/byte_buffer.h"
 #include "text/text_writer.h"
 
 namespace blocos {
@@ -28,7 +29,12 @@ bool open_input(FileSystem& fs, const char* path, Input* input, std::string* err
 
 // Reads `input` up to its end or its first Ctrl-Z (byte 26), which ends the
 // program, so an endless input with one in it is read only that far; then
-// closes it. The bytes go to `bytes`.
+// closes it. The bytes go to `bytes`. A regular file is read in `parts`
+// ranges at once, a thread each, by offset (fs.pread), the rest of it, if
+// it grew meanwhile, after them.
+bool read_input(FileSystem& fs, Input& input, ByteBuffer* bytes, std::string* err,
+                std::size_t parts = 1);
+// The same into a string, in one part.
 bool read_input(FileSystem& fs, Input& input, std::string* bytes, std::string* err);
 
 // Whether `input` is the file that `name` names in the working directory.

@@ -238,5 +238,99 @@ TEST_F(FilesTest, ReadingStopsAtTheFirstCtrlZ) {
   EXPECT_EQ(bytes, "x=a+b\n" + chunk);
 }
 
+// The real file system, but every read by offset fails.
+class NoReadByOffset : public PosixFileSystem {
+ public:
+  ssize_t pread(int, void*, std::size_t, off_t) override {
+    errno = EIO;
+    return -1;
+  }
+};
+
+// A file read in ranges at once, whatever the number, and whatever its size
+// was said to be when it was opened, gives what one read gives.
+TEST_F(FilesTest, AFileReadInRangesAtOnceIsReadAsInOne) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "x" + std::to_string(i) + "=a+b\r\n";
+  const std::vector<std::pair<const char*, std::string>> files = {
+      {"no Ctrl-Z", text},
+      {"a Ctrl-Z near the start", text.substr(0, 100) + "\x1a" + text},
+      {"a Ctrl-Z near the end", text + "\x1a" + "z\n"},
+      {"two Ctrl-Z", text.substr(0, 2000) + "\x1a" + text.substr(0, 900) + "\x1a"},
+  };
+  PosixFileSystem fs;
+  for (const auto& [name, bytes] : files) {
+    write_text("program.txt", bytes);
+    const std::string expected = bytes.substr(0, bytes.find('\x1a'));
+    // Said to be shorter: it grew since; longer: it shrank.
+    for (off_t said : {static_cast<off_t>(bytes.size()), off_t{1000}, off_t{5},
+                       static_cast<off_t>(bytes.size() + 777)}) {
+      for (std::size_t parts : {2u, 3u, 16u, 200u}) {
+        Input input;
+        ByteBuffer read;
+        std::string err;
+        ASSERT_TRUE(open_input(fs, "program.txt", &input, &err));
+        input.info.st_size = said;
+        ASSERT_TRUE(read_input(fs, input, &read, &err, parts)) << err;
+        EXPECT_EQ(read.view(), expected) << name << ", said " << said << ", " << parts << " parts";
+      }
+    }
+  }
+}
+
+// The real file system, but the disk is full.
+class FullDisk : public PosixFileSystem {
+ public:
+  ssize_t write(int, const void*, std::size_t) override {
+    errno = ENOSPC;
+    return -1;
+  }
+};
+
+// Results of many parts: the same files for every number of threads, and
+// on a full disk each result's failure told and the previous files kept.
+TEST_F(FilesTest, ResultsMadeInPartsOnThreadsAreWrittenAsOnOne) {
+  auto part = [](std::size_t k) { return "line " + std::to_string(k) + (k % 7 ? "\n" : ""); };
+  std::string first, second;
+  for (std::size_t k = 0; k < 500; ++k) first += part(k);
+  for (std::size_t k = 0; k < 40; ++k) second += "\n" + part(k);
+  auto results = [&] {
+    return std::vector<Result>{
+        {"first.txt", 500, [&](std::size_t k, TextWriter& w) { w.write(part(k)); }},
+        {"second.txt", 40, [&](std::size_t k, TextWriter& w) { w.write("\n" + part(k)); }}};
+  };
+  auto crlf = [](std::string text) {
+    for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 2)) {
+      text.replace(at, 1, "\r\n");
+    }
+    return text;
+  };
+  for (unsigned jobs : {1u, 2u, 8u}) {
+    PosixFileSystem fs;
+    std::vector<WriteFailure> failures;
+    EXPECT_TRUE(write_results(fs, results(), &failures, jobs)) << jobs;
+    EXPECT_EQ(read_all("first.txt"), crlf(first)) << jobs;
+    EXPECT_EQ(read_all("second.txt"), crlf(second)) << jobs;
+    FullDisk full;
+    EXPECT_FALSE(write_results(full, results(), &failures, jobs)) << jobs;
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].name, "first.txt");
+    EXPECT_EQ(failures[1].reason, "No space left on device");
+    EXPECT_EQ(read_all("first.txt"), crlf(first)) << jobs;
+    EXPECT_EQ(folder_names(), (std::vector<std::string>{"first.txt", "second.txt"}));
+  }
+}
+
+TEST_F(FilesTest, AFailedReadInRangesIsReported) {
+  write_text("program.txt", std::string(5000, 'y'));
+  NoReadByOffset fs;
+  Input input;
+  ByteBuffer read;
+  std::string err;
+  ASSERT_TRUE(open_input(fs, "program.txt", &input, &err));
+  EXPECT_FALSE(read_input(fs, input, &read, &err, 4));
+  EXPECT_EQ(err, "Input/output error");
+}
+
 }  // namespace
 }  // namespace blocos

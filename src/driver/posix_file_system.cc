@@ -17,6 +17,9 @@ int PosixFileSystem::open(const char* path, int flags, mode_t mode) {
 ssize_t PosixFileSystem::read(int fd, void* buffer, std::size_t size) {
   return ::read(fd, buffer, size);
 }
+ssize_t PosixFileSystem::pread(int fd, void* buffer, std::size_t size, off_t offset) {
+  return ::pread(fd, buffer, size, offset);
+}
 ssize_t PosixFileSystem::write(int fd, const void* bytes, std::size_t size) {
   return ::write(fd, bytes, size);
 }

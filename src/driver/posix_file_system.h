@@ -15,6 +15,7 @@ class PosixFileSystem : public FileSystem {
  public:
   int open(const char* path, int flags, mode_t mode) override;
   ssize_t read(int fd, void* buffer, std::size_t size) override;
+  ssize_t pread(int fd, void* buffer, std::size_t size, off_t offset) override;
   ssize_t write(int fd, const void* bytes, std::size_t size) override;
   int close(int fd) override;
   int fstat(int fd, struct stat* info) override;

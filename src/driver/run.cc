@@ -111,8 +111,9 @@ std::optional<int> refuse_clashing_outputs(FileSystem& fs, const Options& option
 }
 
 // Reads the program into `bytes`, unless it cannot be read or is one of the
-// files the run writes. Gives the exit status so far.
-int read_program(FileSystem& fs, const Options& options, std::string* bytes, std::ostream& out,
+// files the run writes; a large file is read on the threads the run would
+// give it. Gives the exit status so far.
+int read_program(FileSystem& fs, const Options& options, ByteBuffer* bytes, std::ostream& out,
                  std::ostream& err) {
   const std::string& path = options.programs[0];
   std::string reason;
@@ -130,7 +131,9 @@ int read_program(FileSystem& fs, const Options& options, std::string* bytes, std
       return kFailure;
     }
   }
-  if (!read_input(fs, arquivo, bytes, &reason)) return unreadable(path, reason, out, err);
+  const std::size_t size = static_cast<std::size_t>(arquivo.info.st_size);
+  const std::size_t parts = byte_parts(jobs_for(options.jobs, size), size);
+  if (!read_input(fs, arquivo, bytes, &reason, parts)) return unreadable(path, reason, out, err);
   return kSuccess;
 }
 
@@ -191,7 +194,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   if (std::optional<int> status = answer(options, out, err)) return *status;
   if (std::optional<int> status = refuse_clashing_outputs(fs, options, err)) return *status;
 
-  std::string bytes;
+  ByteBuffer bytes;
   if (int status = read_program(fs, options, &bytes, out, err); status != kSuccess) return status;
   const unsigned jobs = jobs_for(options.jobs, bytes.size());
   const std::size_t parts = byte_parts(jobs, bytes.size());

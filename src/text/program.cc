@@ -85,7 +85,10 @@ struct Program::Range {
   std::size_t first = 0;    // the entry of starts_ for the first feed
 };
 
-Program::Program(std::string bytes, std::size_t parts) : text_(std::move(bytes)) {
+Program::Program(std::string_view bytes, std::size_t parts)
+    : Program(ByteBuffer(bytes), parts) {}
+
+Program::Program(ByteBuffer bytes, std::size_t parts) : text_(std::move(bytes)) {
   parts = std::clamp<std::size_t>(parts, 1, std::max<std::size_t>(text_.size(), 1));
   std::vector<Range> ranges(parts);
   for (std::size_t r = 0; r < parts; ++r) {
@@ -133,7 +136,7 @@ void Program::close_gaps(std::vector<Range>& ranges) {
 void Program::find_starts(const std::vector<Range>& ranges) {
   const Range& last = ranges.back();
   std::size_t feeds = last.first + last.feeds - 1;
-  bool open_last_line = !text_.empty() && text_.back() != '\n';
+  bool open_last_line = text_.size() > 0 && text_.data()[text_.size() - 1] != '\n';
   starts_.resize(1 + feeds + (open_last_line ? 1 : 0));
   run_parts(ranges.size(), [&](std::size_t r) {
     const Range& range = ranges[r];

@@ -6,10 +6,11 @@
 #include <cstddef>
 #include <memory>
 #include <new>
-#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "text/byte_buffer.h"
 
 namespace blocos {
 
@@ -45,16 +46,18 @@ class Program {
   // Reads `bytes` by the rule, the work cut into `parts` ranges of bytes
   // that as many threads do at once (fewer for fewer bytes). The program is
   // the same for every number of parts.
-  explicit Program(std::string bytes, std::size_t parts = 1);
+  explicit Program(ByteBuffer bytes, std::size_t parts = 1);
+  // The same on a copy of `bytes`.
+  explicit Program(std::string_view bytes, std::size_t parts = 1);
 
   std::size_t line_count() const { return starts_.size() - 1; }
   std::string_view line(std::size_t number) const {
-    return std::string_view(text_).substr(
+    return text_.view().substr(
         starts_[number - 1], starts_[number] - starts_[number - 1]);
   }
   // Lines `first` up to but not including `last`, as one text.
   std::string_view lines(std::size_t first, std::size_t last) const {
-    return std::string_view(text_).substr(starts_[first - 1],
+    return text_.view().substr(starts_[first - 1],
                                           starts_[last - 1] - starts_[first - 1]);
   }
   // The number of the line that holds the byte at `position` of text().
@@ -63,7 +66,7 @@ class Program {
         std::upper_bound(starts_.begin(), starts_.end(), position) - starts_.begin());
   }
   // Every byte the reading rule kept, in order.
-  std::string_view text() const { return text_; }
+  std::string_view text() const { return text_.view(); }
 
  private:
   struct Range;
@@ -71,7 +74,7 @@ class Program {
   void close_gaps(std::vector<Range>& ranges);
   void find_starts(const std::vector<Range>& ranges);
 
-  std::string text_;
+  ByteBuffer text_;
   // The start of each line, then the end.
   std::vector<std::size_t, UnsetAllocator<std::size_t>> starts_{0};
 };
