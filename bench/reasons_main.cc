@@ -3,11 +3,14 @@
 // and every end, then the listing and the optimized program are written as
 // the tool writes them, on as many threads as the tool would use. For the
 // benchmark to time and weigh the reasons' cost beside the plain run.
+#include <iostream>
+#include <vector>
+
 #include "analysis/analysis.h"
+#include "driver/files.h"
 #include "driver/jobs.h"
 #include "driver/posix_file_system.h"
-#include "listing/listing.h"
-#include "listing/otmizador.h"
+#include "driver/results.h"
 #include "stand_in.h"
 
 int main(int argc, char** argv) {
@@ -18,9 +21,11 @@ int main(int argc, char** argv) {
   everything.reasons = true;
   everything.jobs = blocos::jobs_for(std::nullopt, programa->text().size());  // as the tool
   const blocos::Analysis analysis = blocos::analyse(*programa, everything);
-  return blocos_bench::write_results(
-      fs, [&](blocos::TextWriter& saida) { blocos::otmizador(*programa, analysis, saida); },
-      [&](blocos::TextWriter& saida) {
-        blocos::cria_arquivo_bloco_basico(*programa, analysis.blocks, saida);
-      });
+  std::vector<blocos::WriteFailure> failures;
+  bool written = blocos::write_results(
+      fs, blocos::tool_results(*programa, analysis, everything.jobs), &failures, everything.jobs);
+  for (const blocos::WriteFailure& failure : failures) {
+    std::cerr << "cannot write " << failure.name << ": " << failure.reason << "\n";
+  }
+  return written ? 0 : 1;
 }

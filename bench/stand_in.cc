@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/files.h"
+#include "driver/jobs.h"
 #include "driver/run.h"
 
 namespace blocos_bench {
@@ -20,11 +21,18 @@ bool write_or_report(blocos::FileSystem& fs, const char* name, const Produce& pr
 
 }  // namespace
 
-std::optional<std::string> read_bytes(blocos::FileSystem& fs, const char* path) {
+std::optional<blocos::ByteBuffer> read_bytes(blocos::FileSystem& fs, const char* path,
+                                             std::optional<unsigned> jobs) {
   blocos::Input input;
-  std::string bytes;
+  blocos::ByteBuffer bytes;
   std::string err;
-  if (!blocos::open_input(fs, path, &input, &err) || !blocos::read_input(fs, input, &bytes, &err)) {
+  bool read = blocos::open_input(fs, path, &input, &err);
+  if (read) {
+    auto size = static_cast<std::size_t>(input.info.st_size);
+    read = blocos::read_input(fs, input, &bytes, &err,
+                              blocos::byte_parts(blocos::jobs_for(jobs, size), size));
+  }
+  if (!read) {
     std::cerr << "cannot read " << path << ": " << err << "\n";
     return std::nullopt;
   }
@@ -36,9 +44,11 @@ std::optional<blocos::Program> read_program(blocos::FileSystem& fs, int argc, ch
     std::cerr << "usage: " << argv[0] << " PROGRAM\n";
     return std::nullopt;
   }
-  std::optional<std::string> bytes = read_bytes(fs, argv[1]);
+  std::optional<blocos::ByteBuffer> bytes = read_bytes(fs, argv[1]);
   if (!bytes) return std::nullopt;
-  return blocos::Program(std::move(*bytes));
+  std::size_t size = bytes->size();
+  return blocos::Program(std::move(*bytes),
+                         blocos::byte_parts(blocos::jobs_for(std::nullopt, size), size));
 }
 
 int write_results(blocos::FileSystem& fs, const Produce& optimized, const Produce& listing) {

@@ -10,15 +10,13 @@
 #include "driver/help.h"
 #include "driver/jobs.h"
 #include "driver/options.h"
+#include "driver/results.h"
 #include "driver/verification_report.h"
 #include "driver/viewer.h"
 #include "explain/analysis_json.h"
 #include "explain/explanation.h"
 #include "language/messages.h"
 #include "listing/flow_graph.h"
-#include "listing/listing.h"
-#include "listing/otmizador.h"
-#include "text/parallel_runs.h"
 
 namespace blocos {
 
@@ -144,25 +142,13 @@ struct Written {
   bool explained = true;   // or not asked for
 };
 
-// Writes every output; the two results are cut into the same ranges of
-// lines, made on up to `jobs` threads.
+// Writes every output, the two results made on up to `jobs` threads.
 Written write_outputs(FileSystem& fs, const Options& options, const Program& programa,
                       const Analysis& analysis, unsigned jobs, std::ostream& out,
                       std::ostream& err) {
   Written written;
   std::vector<WriteFailure> failures;
-  const std::vector<std::pair<std::size_t, std::size_t>> ranges =
-      line_ranges(programa.line_count(), write_parts(jobs, programa.text().size()));
-  written.results = write_results(fs, {
-      {kOptimizedName, ranges.size(), [&](std::size_t part, TextWriter& saida) {
-         write_optimized_lines(programa, analysis, ranges[part].first, ranges[part].second,
-                               saida);
-       }},
-      {kListingName, ranges.size(), [&](std::size_t part, TextWriter& saida) {
-         write_listing_lines(programa, analysis.blocks, ranges[part].first, ranges[part].second,
-                             saida);
-       }}},
-      &failures, jobs);
+  written.results = write_results(fs, tool_results(programa, analysis, jobs), &failures, jobs);
   for (const WriteFailure& failure : failures) report(failure.name, false, failure.reason, err);
   std::string reason;
   if (options.graph) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 namespace blocos {
 
@@ -14,6 +15,14 @@ class ByteBuffer {
   ByteBuffer() = default;
   // A copy of `bytes`.
   explicit ByteBuffer(std::string_view bytes);
+  // A buffer moved from is empty.
+  ByteBuffer(ByteBuffer&& other) noexcept { *this = std::move(other); }
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+  }
 
   char* data() { return bytes_.get(); }
   const char* data() const { return bytes_.get(); }

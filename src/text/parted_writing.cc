@@ -4,24 +4,12 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <string>
-#include <string_view>
 
 #include "text/parallel_runs.h"
 
 namespace blocos {
 
 namespace {
-
-// Appends what it is given to a string its owner keeps.
-class AppendSink : public ByteSink {
- public:
-  explicit AppendSink(std::string& bytes) : bytes_(bytes) {}
-  void write(std::string_view bytes) override { bytes_.append(bytes); }
-
- private:
-  std::string& bytes_;
-};
 
 // The parts of every text, as tasks the threads take in turn. A thread that
 // has made the part its text's sink waits for hands it, and any that follow
@@ -41,12 +29,12 @@ class PartedWriting {
     std::size_t part;
     bool made = false;
     bool handed = false;
-    std::string bytes;  // once made, until handed on
+    ByteBuffer bytes;  // once made, until handed on
   };
 
   void take_and_make();
   void hand_on(std::unique_lock<std::mutex>& lock, std::size_t text);
-  std::string spare_bytes();
+  ByteBuffer spare_bytes();
 
   const std::vector<PartedText>& texts_;
   const std::size_t window_;  // tasks taken but not yet handed on, at most
@@ -59,7 +47,7 @@ class PartedWriting {
   std::size_t unhanded_ = 0;      // the first not yet handed on
   std::vector<std::size_t> next_part_;  // by text: the next to hand on
   std::vector<bool> handing_;           // by text: a thread hands its parts on
-  std::vector<std::string> spare_;      // memory of parts handed on, to reuse
+  std::vector<ByteBuffer> spare_;       // memory of parts handed on, to reuse
   bool stopped_ = false;
 };
 
@@ -75,7 +63,7 @@ PartedWriting::PartedWriting(const std::vector<PartedText>& texts, unsigned jobs
     for (std::size_t text = 0; text < texts.size(); ++text) {
       if (part >= texts[text].parts) continue;
       task_of_[text].push_back(tasks_.size());
-      tasks_.push_back(Task{text, part, false, false, {}});
+      tasks_.push_back(Task{text, part, false, false, ByteBuffer()});
     }
   }
 }
@@ -99,11 +87,10 @@ void PartedWriting::take_and_make() {
     });
     if (stopped_ || next_task_ == tasks_.size()) return;
     Task& task = tasks_[next_task_++];
-    std::string bytes = spare_bytes();
+    ByteBuffer bytes = spare_bytes();
     lock.unlock();
     {
-      AppendSink sink(bytes);
-      TextWriter writer(sink);
+      TextWriter writer(bytes);
       texts_[task.text].produce(task.part, writer);
     }
     lock.lock();
@@ -120,9 +107,9 @@ void PartedWriting::hand_on(std::unique_lock<std::mutex>& lock, std::size_t text
   while (next_part_[text] < texts_[text].parts) {
     Task& next = tasks_[task_of_[text][next_part_[text]]];
     if (!next.made) break;
-    std::string bytes = std::move(next.bytes);
+    ByteBuffer bytes = std::move(next.bytes);
     lock.unlock();
-    texts_[text].sink->write(bytes);
+    texts_[text].sink->write(bytes.view());
     lock.lock();
     next.handed = true;
     ++next_part_[text];
@@ -133,11 +120,11 @@ void PartedWriting::hand_on(std::unique_lock<std::mutex>& lock, std::size_t text
   handing_[text] = false;
 }
 
-std::string PartedWriting::spare_bytes() {
+ByteBuffer PartedWriting::spare_bytes() {
   if (spare_.empty()) return {};
-  std::string bytes = std::move(spare_.back());
+  ByteBuffer bytes = std::move(spare_.back());
   spare_.pop_back();
-  bytes.clear();
+  bytes.resize(0);
   return bytes;
 }
 

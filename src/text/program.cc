@@ -2,9 +2,9 @@
 // several threads at once for a large input.
 #include "text/program.h"
 
-#include <cstdint>
 #include <cstring>
 
+#include "text/line_feeds.h"
 #include "text/parallel_runs.h"
 
 namespace blocos {
@@ -12,23 +12,6 @@ namespace blocos {
 namespace {
 
 constexpr char kCtrlZ = 26;
-
-// Eight bytes of `at` as one word, the first byte lowest.
-std::uint64_t word_at(const char* at) {
-  std::uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-  word = __builtin_bswap64(word);
-#endif
-  return word;
-}
-
-// The top bit of each byte of `word` that is a line feed, and no other bit.
-std::uint64_t line_feeds_in(std::uint64_t word) {
-  constexpr std::uint64_t kLow = 0x7f7f7f7f7f7f7f7f;
-  std::uint64_t x = word ^ 0x0a0a0a0a0a0a0a0a;  // a line feed is now a zero
-  return ~(((x & kLow) + kLow) | x | kLow);
-}
 
 std::size_t line_feed_count(const char* from, const char* to) {
   std::size_t count = 0;
@@ -47,8 +30,7 @@ void each_line_feed(const char* from, const char* to, Found found) {
   const char* start = from;
   for (; to - from >= 8; from += 8) {
     for (std::uint64_t feeds = line_feeds_in(word_at(from)); feeds != 0; feeds &= feeds - 1) {
-      found(static_cast<std::size_t>(from - start) +
-            static_cast<std::size_t>(__builtin_ctzll(feeds)) / 8);
+      found(static_cast<std::size_t>(from - start) + first_line_feed(feeds));
     }
   }
   for (; from < to; ++from) {

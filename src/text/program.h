@@ -4,37 +4,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <memory>
-#include <new>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "text/byte_buffer.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
-
-// Hands out memory without setting it: the line starts of a large program
-// are all written by the threads that find them, and a vector that first
-// zeroed them would be one thread's pass over the whole table.
-template <typename T>
-struct UnsetAllocator : std::allocator<T> {
-  template <typename U>
-  struct rebind {
-    using other = UnsetAllocator<U>;
-  };
-  UnsetAllocator() = default;
-  template <typename U>
-  UnsetAllocator(const UnsetAllocator<U>&) {}  // NOLINT: as std::allocator converts
-  template <typename U, typename... Args>
-  void construct(U* at, Args&&... args) {
-    if constexpr (sizeof...(Args) == 0) {
-      ::new (static_cast<void*>(at)) U;
-    } else {
-      ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
-    }
-  }
-};
 
 // The input program as the reading rule sees it: carriage returns dropped
 // wherever they stand, everything from the first Ctrl-Z on ignored, and the

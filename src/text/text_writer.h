@@ -6,6 +6,8 @@
 #include <memory>
 #include <string_view>
 
+#include "text/byte_buffer.h"
+
 namespace blocos {
 
 // Where bytes go: a file, or a string in tests (text/string_sink.h). A
@@ -21,7 +23,11 @@ class ByteSink {
 // feed. Buffers what it is given; flush() or destruction hands it on.
 class TextWriter {
  public:
-  explicit TextWriter(ByteSink& sink) : sink_(sink) {}
+  explicit TextWriter(ByteSink& sink);
+  // Writes into `memory`, after the bytes it holds, which grows as needed;
+  // flush() or destruction makes its size take in what was written. For a
+  // part of a text made on a thread of its own, with no copy on the way.
+  explicit TextWriter(ByteBuffer& memory);
   TextWriter(const TextWriter&) = delete;
   TextWriter& operator=(const TextWriter&) = delete;
   ~TextWriter() { flush(); }
@@ -31,9 +37,15 @@ class TextWriter {
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
-  ByteSink& sink_;
-  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(kBufferSize);
-  std::size_t used_ = 0;
+  // Room for `bytes` more: the buffer handed on, or the memory larger.
+  void make_room(std::size_t bytes);
+
+  ByteSink* sink_ = nullptr;      // or
+  ByteBuffer* memory_ = nullptr;  // where the bytes go
+  std::unique_ptr<char[]> own_;   // the buffer, for a sink
+  char* buffer_;
+  std::size_t capacity_;
+  std::size_t used_;
 };
 
 }  // namespace blocos
