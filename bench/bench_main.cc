@@ -4,10 +4,10 @@
 // the floor (blocos_floor: reading the input and writing both results, the
 // least a run must do), records the tool's peak memory, does the same for the
 // run that keeps every reason (shape "+why"), times the direct passes on a
-// one-block program, and prints the table and the targets; times the tool on
-// 1, 2, 4 and every core's thread; then runs the tool once on each hostile
-// shape at two sizes and prints their table. Exits 1
-// only when a run fails, or the floor's listing is not the tool's.
+// one-block program, and prints the table and the targets; times the tool and
+// the floor on 1, 2, 4 and every core's thread; then runs the tool once on
+// each hostile shape at two sizes and prints their table. Exits 1 only when a
+// run fails, or the floor's listing is not the tool's.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -104,14 +104,18 @@ double time_cat_twice(const std::string& input) {
   return median(times);
 }
 
-// The floor on `input`, given its leaders as the tool finds them; its
-// listing is kept aside as `kept_listing`.
-double time_floor(const std::string& input, int runs, const std::string& kept_listing) {
+// The floor on `input`, given its leaders as the tool finds them, on the
+// threads the tool would use or on `jobs`; its listing is kept aside as
+// `kept_listing`.
+double time_floor(const std::string& input, int runs, const std::string& kept_listing,
+                  unsigned jobs = 0) {
   const char* leaders = "leaders.txt";
   require(run_measured({BLOCOS_LEADERS, input}, leaders), "finding the leaders of " + input);
+  std::vector<std::string> floor = {BLOCOS_FLOOR, input, leaders};
+  if (jobs > 0) floor.insert(floor.begin() + 1, {"--jobs", std::to_string(jobs)});
   std::vector<double> times;
   for (int run = 0; run < runs; ++run) {
-    Measurement measured = run_measured({BLOCOS_FLOOR, input, leaders});
+    Measurement measured = run_measured(floor);
     require(measured, std::string("the floor on ") + input);
     times.push_back(measured.seconds);
   }
@@ -144,6 +148,7 @@ std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int 
     }
     row.seconds = tool.seconds;
     row.peak_rss_kib = tool.peak_rss_kib;
+    row.output_bytes = fs::file_size(kListing) + fs::file_size(kOptimized);
     row.blocks = blocos_bench::count_blocks(kListing);
     row.rewritten = blocos_bench::count_rewritten(input, kOptimized);
     rows.push_back(row);
@@ -156,14 +161,15 @@ std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int 
   return rows;
 }
 
-// The tool on `shape` with 1, 2, 4 and every core's thread (--jobs).
+// The tool and the floor on `shape` with 1, 2, 4 and every core's thread
+// (--jobs).
 std::vector<blocos_bench::ScalingRow> measure_scaling(const std::string& shape, int lines) {
   std::string input = generate(shape, lines);
-  double floor = time_floor(input, kLargeRuns, "floor-listing");
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<blocos_bench::ScalingRow> rows;
   for (unsigned jobs : {1u, 2u, 4u, cores}) {
     if (jobs > cores) continue;
+    double floor = time_floor(input, kLargeRuns, "floor-listing", jobs);
     Timing tool =
         time_runs({BLOCOS_EXECUTABLE, "--jobs", std::to_string(jobs), input}, kLargeRuns);
     rows.push_back(blocos_bench::ScalingRow{shape, lines, jobs, tool.seconds, floor});
@@ -343,7 +349,7 @@ int main() {
       }
     }
     std::cout << "\nthreads (--jobs), median of " << kLargeRuns
-              << " runs; speedup: over one thread\n";
+              << " runs; the floor on as many threads; speedup: over one thread\n";
     blocos_bench::print_scaling(std::cout, scaling);
     std::vector<blocos_bench::HostileRow> hostile;
     for (const HostileShape& shape : kHostileShapes) {

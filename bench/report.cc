@@ -35,22 +35,27 @@ std::vector<std::string> shapes_of(const std::vector<Row>& rows) {
   return shapes;
 }
 
-// The memory the target allows a run: three times its input, and 16 MiB.
-double allowed_rss_bytes(const Row& row) { return 3.0 * row.bytes + 16 * kMiB; }
+// The memory the target allows a run: three times its input and output
+// together, and 16 MiB.
+double allowed_rss_bytes(std::uintmax_t input, std::uintmax_t output) {
+  return 3.0 * static_cast<double>(input + output) + 16 * kMiB;
+}
+double allowed_rss_bytes(const Row& row) { return allowed_rss_bytes(row.bytes, row.output_bytes); }
 
 }  // namespace
 
 void print_table(std::ostream& out, const std::vector<Row>& rows) {
   char line[256];
-  std::snprintf(line, sizeof line, "%-13s %8s %10s %9s %12s %10s %10s %6s %9s %7s %8s %9s\n",
-                "shape", "lines", "bytes", "time s", "lines/s", "peak MiB", "cat x2 s", "/cat",
+  std::snprintf(line, sizeof line,
+                "%-13s %8s %10s %9s %12s %10s %10s %10s %6s %9s %7s %8s %9s\n", "shape", "lines",
+                "bytes", "time s", "lines/s", "peak MiB", "limit MiB", "cat x2 s", "/cat",
                 "floor s", "/floor", "blocks", "rewritten");
   out << line;
   for (const Row& row : rows) {
     std::snprintf(line, sizeof line,
-                  "%-13s %8d %10ju %9.4f %12.0f %10.1f %10.4f %6.1f %9.4f %7.1f %8ld %9ld\n",
+                  "%-13s %8d %10ju %9.4f %12.0f %10.1f %10.1f %10.4f %6.1f %9.4f %7.1f %8ld %9ld\n",
                   row.shape.c_str(), row.lines, row.bytes, row.seconds, row.lines / row.seconds,
-                  row.peak_rss_kib / 1024.0, row.cat_twice_seconds,
+                  row.peak_rss_kib / 1024.0, allowed_rss_bytes(row) / kMiB, row.cat_twice_seconds,
                   row.seconds / row.cat_twice_seconds, row.floor_seconds,
                   row.seconds / row.floor_seconds, row.blocks, row.rewritten);
     out << line;
@@ -95,7 +100,7 @@ void print_hostile_table(std::ostream& out, const std::vector<HostileRow>& rows)
   out << line;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const HostileRow& row = rows[i];
-    double allowed = 3.0 * static_cast<double>(row.input_bytes + row.output_bytes) + 16 * kMiB;
+    double allowed = allowed_rss_bytes(row.input_bytes, row.output_bytes);
     double peak = row.peak_rss_kib * 1024.0;
     std::string ratio = i % 2 == 1 ? format("%.1f", row.seconds / rows[i - 1].seconds) : "";
     std::snprintf(line, sizeof line, "%-9s %-7s %9d %9.1f %10.1f %9.3f %7s %9.1f %10.1f %s\n",
@@ -211,7 +216,8 @@ void print_targets(std::ostream& out, const std::vector<Row>& rows,
   for (const Row& row : rows) {
     double peak = row.peak_rss_kib * 1024.0;
     out << "  " << verdict(peak <= allowed_rss_bytes(row)) << "  " << row.shape << " "
-        << row.lines << ": peak RSS <= 3 x input + 16 MiB: " << format("%.1f", peak / kMiB)
+        << row.lines << ": peak RSS <= 3 x (input + output) + 16 MiB: "
+        << format("%.1f", peak / kMiB)
         << " of " << format("%.1f", allowed_rss_bytes(row) / kMiB) << " MiB\n";
   }
   for (const OracleComparison& comparison : comparisons) {

@@ -15,6 +15,7 @@ struct Row {
   std::string shape;
   int lines = 0;
   std::uintmax_t bytes = 0;
+  std::uintmax_t output_bytes = 0;  // both results
   double seconds = 0;
   long peak_rss_kib = 0;  // the largest of the runs
   double cat_twice_seconds = 0;
@@ -77,12 +78,12 @@ struct ScalingRow {
   int lines = 0;
   unsigned jobs = 0;
   double seconds = 0;        // the median of several runs
-  double floor_seconds = 0;  // blocos_floor's, on the same program
+  double floor_seconds = 0;  // blocos_floor's, on the same program and threads
 };
 
 void print_table(std::ostream& out, const std::vector<Row>& rows);
-// Rows by program, one thread first; each with its ratio to the floor and its
-// speedup over one thread, and the targets: one thread at 10^6 lines within
+// Rows by program, one thread first; each with its ratio to the floor on as
+// many threads and its speedup over one thread, and the targets: one thread at 10^6 lines within
 // 3 x the floor; every core at 10^7 lines within 1.5 x the floor on jumps,
 // 3 x on one block.
 void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows);
