@@ -6,11 +6,16 @@
 #include <optional>
 
 #include "analysis/block_passes.h"
+#include "text/parallel_runs.h"
 #include "text/token_scan.h"
 
 namespace blocos {
 
 namespace {
+
+// The fewest blocks whose making threads share: fewer are made sooner
+// than the threads would start.
+constexpr std::size_t kBlocksForThreads = 1 << 16;
 
 // Whether control never falls through `line`: its first word after any
 // labels is "goto".
@@ -52,7 +57,7 @@ class AnalysisBuilder {
     LeaderDetection found =
         cria_blocos_basicos(program_, DetectionWants{edges, options_.reasons, options_.jobs});
     analysis_.leaders = std::move(found.raiz);
-    analysis_.blocks = blocks_of(analysis_.leaders, program_.line_count());
+    analysis_.blocks = blocks_of(analysis_.leaders, program_.line_count(), options_.jobs);
     if (options_.reasons) group_causes(found.marks, found.jumps);
     found.marks = {};
     optimize_texts();
@@ -135,19 +140,23 @@ class AnalysisBuilder {
   Analysis analysis_;
 };
 
-// Block 1 starts at line 1, and each leader starts the next one.
-std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count) {
-  std::vector<Block> blocks;
-  blocks.reserve(raiz.leaders().size() + 1);
-  std::uint32_t first = 1;
-  for (const bloco_basico& leader : raiz.leaders()) {
-    auto number = static_cast<std::uint32_t>(blocks.size() + 1);
-    auto next = static_cast<std::uint32_t>(leader.linha);
-    blocks.push_back(Block{number, first, next - 1});
-    first = next;
-  }
-  auto number = static_cast<std::uint32_t>(blocks.size() + 1);
-  blocks.push_back(Block{number, first, static_cast<std::uint32_t>(line_count)});
+// Block 1 starts at line 1, and each leader starts the next one: block b
+// (from 1) runs from leader b - 1's line to the line before leader b's.
+std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count, unsigned jobs) {
+  const std::vector<bloco_basico>& leaders = raiz.leaders();
+  std::vector<Block> blocks(leaders.size() + 1);
+  const auto line = [&](std::size_t leader) {
+    return static_cast<std::uint32_t>(leader < leaders.size() ? leaders[leader].linha
+                                                              : line_count + 1);
+  };
+  const std::vector<std::pair<std::size_t, std::size_t>> shares =
+      line_ranges(blocks.size(), blocks.size() < kBlocksForThreads ? 1 : jobs);
+  run_parts(shares.size(), [&](std::size_t share) {
+    for (std::size_t number = shares[share].first; number <= shares[share].second; ++number) {
+      std::uint32_t first = number == 1 ? 1 : line(number - 2);
+      blocks[number - 1] = Block{static_cast<std::uint32_t>(number), first, line(number - 1) - 1};
+    }
+  });
   return blocks;
 }
 

@@ -147,7 +147,8 @@ struct Analysis {
 
 Analysis analyse(const Program& program, const AnalysisOptions& options = {});
 
-// The blocks that the leaders `raiz` cut a program of `line_count` lines into.
-std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count);
+// The blocks that the leaders `raiz` cut a program of `line_count` lines
+// into, made on up to `jobs` threads.
+std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count, unsigned jobs = 1);
 
 }  // namespace blocos

@@ -186,5 +186,34 @@ TEST(Analysis, AtLevelTwoTheRewritesSayWhenTheHolderTookTheValue) {
   EXPECT_EQ(analyse(program).optimized_line(4), "z = b + a\n");
 }
 
+// Enough leaders for the blocks to be made on threads: the same blocks as
+// on one, the first empty when line 1 leads, the last running to the end.
+TEST(BlocksOf, AreTheSameMadeOnThreads) {
+  for (bool line_one_leads : {false, true}) {
+    LeaderList raiz;
+    const std::size_t lines = 400000;
+    for (std::size_t line = line_one_leads ? 1 : 2; line <= lines; line += 1 + line % 5) {
+      raiz.insere_bloco_basico("", line);
+    }
+    const std::vector<Block> one = blocks_of(raiz, lines);
+    ASSERT_GT(one.size(), 1u << 16);
+    EXPECT_EQ(one.front().last_line + 1, line_one_leads ? 1u : 2u);
+    EXPECT_EQ(one.back().last_line, lines);
+    for (std::size_t b = 1; b < one.size(); ++b) {
+      ASSERT_EQ(one[b].first_line, raiz.leaders()[b - 1].linha);
+      ASSERT_EQ(one[b].first_line, one[b - 1].last_line + 1);
+    }
+    for (unsigned jobs : {2u, 3u, 16u}) {
+      const std::vector<Block> many = blocks_of(raiz, lines, jobs);
+      ASSERT_EQ(many.size(), one.size()) << jobs;
+      for (std::size_t b = 0; b < one.size(); ++b) {
+        ASSERT_EQ(many[b].number, one[b].number) << jobs << ", block " << b + 1;
+        ASSERT_EQ(many[b].first_line, one[b].first_line) << jobs << ", block " << b + 1;
+        ASSERT_EQ(many[b].last_line, one[b].last_line) << jobs << ", block " << b + 1;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace blocos
