@@ -13,6 +13,11 @@ namespace blocos {
 
 namespace {
 
+// The runs a thread's share of the blocks is cut into: a thread that is
+// done with one takes the next not yet taken, so that a run that goes
+// slower, or a core another process holds, keeps no other thread waiting.
+constexpr unsigned kRunsPerJob = 4;
+
 std::string_view without_line_feed(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
   return text;
@@ -115,9 +120,10 @@ std::vector<std::pair<std::size_t, std::size_t>> runs_of_blocks(const std::vecto
 PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
                              const std::vector<Block>& blocks, Level level, bool reasons,
                              unsigned jobs) {
-  const std::vector<std::pair<std::size_t, std::size_t>> runs = runs_of_blocks(blocks, jobs);
+  const std::vector<std::pair<std::size_t, std::size_t>> runs =
+      runs_of_blocks(blocks, jobs > 1 ? jobs * kRunsPerJob : 1);
   std::vector<PassResults> parts(runs.size());
-  run_parts(runs.size(), [&](std::size_t r) {
+  run_tasks(runs.size(), jobs, [&](std::size_t r) {
     pass_over_run(program, raiz, runs[r], level, reasons, parts[r]);
   });
   return joined(parts);

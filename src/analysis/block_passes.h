@@ -1,7 +1,8 @@
 // The pass over every block of a program, on threads of their own: no
 // record outlives its block, so the blocks are cut into runs of about as
-// many lines each, each run gets a pass and a thread, and the runs' results,
-// put back in order, are what one pass over the whole program gives.
+// many lines each, each run gets a pass, the threads take the runs in turn,
+// and the runs' results, put back in order, are what one pass over the whole
+// program gives.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +27,7 @@ struct PassResults {
 
 // The pass of `level` over `blocks`, the blocks of `program` that the
 // leaders `raiz` start, on up to `jobs` threads (the calling one among them,
-// and never more than there are blocks); keeps the rewrites and the ends
+// and never more than there are runs of blocks); keeps the rewrites and the ends
 // when `reasons`. The results are the same for every `jobs`.
 PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
                              const std::vector<Block>& blocks, Level level, bool reasons,

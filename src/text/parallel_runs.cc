@@ -2,6 +2,7 @@
 #include "text/parallel_runs.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
@@ -31,6 +32,14 @@ void run_parts(std::size_t parts, const std::function<void(std::size_t part)>& w
   for (const std::exception_ptr& failure : failures) {
     if (failure) std::rethrow_exception(failure);
   }
+}
+
+void run_tasks(std::size_t tasks, unsigned threads,
+               const std::function<void(std::size_t task)>& work) {
+  std::atomic<std::size_t> next{0};
+  run_parts(std::min<std::size_t>(threads, tasks), [&](std::size_t) {
+    for (std::size_t task = next++; task < tasks; task = next++) work(task);
+  });
 }
 
 std::vector<std::pair<std::size_t, std::size_t>> line_ranges(std::size_t lines,

@@ -16,6 +16,13 @@ namespace blocos {
 // if any threw.
 void run_parts(std::size_t parts, const std::function<void(std::size_t part)>& work);
 
+// Calls work(0) to work(tasks - 1) on up to `threads` threads (the calling
+// one among them), each thread taking the next task not yet taken as soon
+// as it is free, so that a slow task or a busy core holds no thread up
+// behind it; returns and rethrows as run_parts does.
+void run_tasks(std::size_t tasks, unsigned threads,
+               const std::function<void(std::size_t task)>& work);
+
 // Lines 1 to `lines` cut into at most `parts` ranges, first and last line,
 // in order, of about as many lines each; one empty range (1, 0) for none.
 std::vector<std::pair<std::size_t, std::size_t>> line_ranges(std::size_t lines,

@@ -42,5 +42,18 @@ TEST(RunParts, EveryPartRunsOnceAndTheFirstFailureIsRethrown) {
   EXPECT_EQ(finished.load(), 4);  // the others still ran to their end
 }
 
+TEST(RunTasks, EveryTaskRunsOnceWhateverTheThreads) {
+  for (unsigned threads : {1u, 2u, 5u, 64u}) {
+    std::vector<std::atomic<int>> runs(37);
+    run_tasks(runs.size(), threads, [&](std::size_t task) { ++runs[task]; });
+    for (const std::atomic<int>& count : runs) EXPECT_EQ(count.load(), 1) << threads;
+  }
+  run_tasks(0, 4, [](std::size_t) { FAIL(); });
+  EXPECT_THROW(run_tasks(10, 3, [](std::size_t task) {
+                 if (task == 7) throw std::runtime_error("task 7");
+               }),
+               std::runtime_error);
+}
+
 }  // namespace
 }  // namespace blocos
