@@ -88,6 +88,7 @@ Program::Program(ByteBuffer bytes, std::size_t parts) : text_(std::move(bytes)) 
 // Up to its first Ctrl-Z, drops the range's carriage returns and counts its
 // line feeds.
 void Program::read_range(Range& range) {
+  if (range.begin == range.end) return;  // the empty input's one range
   char* from = text_.data() + range.begin;
   char* to = text_.data() + range.end;
   if (auto* ctrl_z = static_cast<char*>(std::memchr(from, kCtrlZ, to - from))) {
