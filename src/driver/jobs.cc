@@ -29,7 +29,7 @@ std::size_t byte_parts(unsigned jobs, std::size_t bytes) {
 
 std::size_t write_parts(unsigned jobs, std::size_t bytes) {
   if (jobs <= 1) return 1;
-  return std::max<std::size_t>(jobs, bytes / kWritePartBytes);
+  return std::max<std::size_t>(kWritePartsPerJob * jobs, bytes / kWritePartBytes);
 }
 
 }  // namespace blocos

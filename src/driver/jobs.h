@@ -29,10 +29,13 @@ std::optional<unsigned> jobs_number(std::string_view text);
 // below kParallelBytes and the machine's cores from it.
 unsigned jobs_for(std::optional<unsigned> asked, std::size_t bytes);
 
-// About the input bytes whose output a thread makes before it hands it on:
-// more makes the threads wait less for each other, less keeps less of the
-// output in memory at once (about two parts a thread).
+// About the input bytes whose output a thread makes before it hands it on,
+// for a large input: more makes the threads wait less for each other.
 inline constexpr std::size_t kWritePartBytes = 1 << 20;
+// The fewest parts a thread's share of an output is cut into: the threads
+// keep about two parts each in memory at once, so that on a smaller input
+// that is a small share of its output.
+inline constexpr std::size_t kWritePartsPerJob = 4;
 
 // The ranges a pass over `bytes` bytes is cut into for `jobs` threads: one
 // a thread, each of kPartBytes or more, and always one.
@@ -40,7 +43,7 @@ std::size_t byte_parts(unsigned jobs, std::size_t bytes);
 
 // The parts each output of an input of `bytes` bytes is cut into for `jobs`
 // threads: one for one thread, else one for each kWritePartBytes of input
-// and at least one a thread.
+// and at least kWritePartsPerJob a thread.
 std::size_t write_parts(unsigned jobs, std::size_t bytes);
 
 }  // namespace blocos
