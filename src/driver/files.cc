@@ -174,8 +174,10 @@ RangeRead read_range(FileSystem& fs, int fd, char* into, std::size_t from, std::
 }
 
 // Reads the first `expected` bytes of a regular file in `parts` ranges at
-// once, a thread each. Gives whether the program may go on past them: false
-// when a Ctrl-Z or the file's end came first, or a read failed (`error`).
+// once, a thread each; `used` gets how many of them are the program's.
+// Gives whether reading goes on after them: not after a Ctrl-Z or a failed
+// read (`error`), but after a file that is shorter or longer now than when
+// it was opened.
 bool read_at_once(FileSystem& fs, int fd, std::size_t expected, std::size_t parts,
                   ByteBuffer* bytes, std::size_t* used, int* error) {
   std::vector<RangeRead> reads(parts);
