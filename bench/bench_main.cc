@@ -349,7 +349,7 @@ int main() {
       }
     }
     std::cout << "\nthreads (--jobs), median of " << kLargeRuns
-              << " runs; the floor on as many threads; speedup: over one thread\n";
+              << " runs; floor: on as many threads; floor1: on one thread; speedup: over one thread\n";
     blocos_bench::print_scaling(std::cout, scaling);
     std::vector<blocos_bench::HostileRow> hostile;
     for (const HostileShape& shape : kHostileShapes) {

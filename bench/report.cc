@@ -64,22 +64,26 @@ void print_table(std::ostream& out, const std::vector<Row>& rows) {
 
 void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows) {
   char line[256];
-  std::snprintf(line, sizeof line, "%-9s %9s %5s %9s %9s %7s %8s\n", "shape", "lines", "jobs",
-                "time s", "floor s", "/floor", "speedup");
+  std::snprintf(line, sizeof line, "%-9s %9s %5s %9s %9s %7s %9s %8s %8s\n", "shape", "lines",
+                "jobs", "time s", "floor s", "/floor", "floor1 s", "/floor1", "speedup");
   out << line;
   const ScalingRow* one_thread = nullptr;
   for (const ScalingRow& row : rows) {
     if (row.jobs == 1) one_thread = &row;
-    std::snprintf(line, sizeof line, "%-9s %9d %5u %9.4f %9.4f %7.1f %8.2f\n",
+    std::snprintf(line, sizeof line, "%-9s %9d %5u %9.4f %9.4f %7.1f %9.4f %8.1f %8.2f\n",
                   row.shape.c_str(), row.lines, row.jobs, row.seconds, row.floor_seconds,
-                  row.seconds / row.floor_seconds, one_thread->seconds / row.seconds);
+                  row.seconds / row.floor_seconds, one_thread->floor_seconds,
+                  row.seconds / one_thread->floor_seconds, one_thread->seconds / row.seconds);
     out << line;
   }
-  out << "targets:\n";
+  out << "targets (the floor: one thread reading once and writing both files; the floor on\n"
+         "as many threads as the tool is shown beside it):\n";
+  one_thread = nullptr;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const ScalingRow& row = rows[i];
+    if (row.jobs == 1) one_thread = &row;
     bool last_of_program = i + 1 == rows.size() || rows[i + 1].jobs == 1;
-    double to_floor = row.seconds / row.floor_seconds;
+    double to_floor = row.seconds / one_thread->floor_seconds;
     if (row.jobs == 1 && row.lines == 1000000) {
       out << "  " << verdict(to_floor <= 3) << "  " << row.shape
           << ": one thread, 10^6 lines <= 3 x the floor: " << format("%.1f", to_floor) << " x\n";
@@ -87,7 +91,8 @@ void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows) {
       double allowed = row.shape == "jumps" ? 1.5 : 3;
       out << "  " << verdict(to_floor <= allowed) << "  " << row.shape << ": " << row.jobs
           << " threads, 10^7 lines <= " << format("%.1f", allowed)
-          << " x the floor: " << format("%.1f", to_floor) << " x\n";
+          << " x the floor: " << format("%.1f", to_floor) << " x (the floor on " << row.jobs
+          << " threads: " << format("%.1f", row.seconds / row.floor_seconds) << " x)\n";
     }
   }
 }

@@ -83,9 +83,11 @@ struct ScalingRow {
 
 void print_table(std::ostream& out, const std::vector<Row>& rows);
 // Rows by program, one thread first; each with its ratio to the floor on as
-// many threads and its speedup over one thread, and the targets: one thread at 10^6 lines within
-// 3 x the floor; every core at 10^7 lines within 1.5 x the floor on jumps,
-// 3 x on one block.
+// many threads, to the floor on one thread, and its speedup over one thread;
+// and the targets, against the floor on one thread (the least a run does:
+// read once, write both files): one thread at 10^6 lines within 3 x the
+// floor; every core at 10^7 lines within 1.5 x the floor on jumps, 3 x on
+// one block.
 void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows);
 // Rows come in pairs, the second ten times the size of the first; each pair
 // gives its time ratio, and each row its peak beside 3 x (input + output)
