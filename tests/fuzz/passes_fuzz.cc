@@ -341,6 +341,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const blocos::Program program{std::string(bytes)};
   check_reading(bytes, program);
+  for (std::size_t parts : {2u, 3u, 7u}) check_reading(bytes, blocos::Program(bytes, parts));
   blocos::AnalysisOptions everything;
   everything.reasons = true;
   const blocos::Analysis analysis = blocos::analyse(program, everything);
