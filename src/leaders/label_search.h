@@ -1,8 +1,8 @@
 // Finding where labels occur, for every jump at once: the first lines that
 // contain each label text anywhere, found by one read of the program with an
-// automaton over all the labels; and the first line that carries each
-// label's name among its leading labels, found by looking each leading
-// label up among the names.
+// automaton over all the labels (label_automaton.h); and the first line that
+// carries each label's name among its leading labels, found by looking each
+// leading label up among the names.
 #pragma once
 
 #include <array>
@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "leaders/label_automaton.h"
+#include "leaders/label_table.h"
 #include "text/program.h"
-#include "text/text_ids.h"
 
 namespace blocos {
 
@@ -42,7 +43,6 @@ class LabelIndex {
   Occurrence carrying(std::uint32_t label) const;
 
  private:
-  class Automaton;
   // What a range of lines found: a label's (or a name's) number, and where.
   struct Found {
     std::uint32_t id;
@@ -50,23 +50,25 @@ class LabelIndex {
   };
   using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
   // A part is given a range of lines for each this many bytes a label of the
-  // program: a part keeps 9 bytes a label, and 24 for each line it finds,
+  // program: a part keeps a few bits a label, and 24 bytes for each line it finds,
   // besides what one read keeps, and a program with many labels for its
   // size would pass its memory bounds if read in many parts.
   static constexpr std::size_t kPartBytesPerLabel = 256;
 
-  void find_containing(const Program& programa, const Automaton& automaton,
-                       const Ranges& ranges);
+  void find_containing(const Program& programa, const Ranges& ranges);
   void find_carrying(const Program& programa, const Ranges& ranges);
   template <typename Report>
-  void containing_in(const Program& programa, const Automaton& automaton,
+  void containing_in(const Program& programa, const LabelAutomaton& automaton,
                      std::pair<std::size_t, std::size_t> range, const Report& report) const;
+  template <typename Keep>
+  void containing_in_parts(const Program& programa, const LabelAutomaton& automaton,
+                           const Ranges& ranges, const Keep& keep);
   template <typename Report>
   void carrying_in(const Program& programa, std::pair<std::size_t, std::size_t> range,
                    const Report& report) const;
 
-  TextIds labels_;
-  TextIds names_;
+  LabelTable labels_;
+  LabelTable names_;
   std::vector<std::uint32_t> name_of_;            // by label; kNoName for none
   std::vector<std::array<Occurrence, 2>> found_;  // by label
   std::vector<Occurrence> carriers_;              // by name

@@ -1,0 +1,80 @@
+// The automaton that finds every label inside a line at once (Aho-Corasick
+// over the jumps' labels), laid out for a read that visits its states at
+// random: a state is one small record holding everything a step reads, the
+// records are numbered breadth first so that a state's children sit side by
+// side, and a byte that no label holds sends the read back to the start
+// without a walk down the failure links.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace blocos {
+
+class LabelAutomaton {
+ public:
+  static constexpr std::uint32_t kStart = 0;
+  static constexpr std::uint32_t kNoLabel = UINT32_MAX;
+
+  // The automaton of `labels`, numbered by their place there; they must be
+  // distinct and their bytes outlive the automaton. `order` lists the
+  // numbers in sorted order of their texts. An empty label is never found.
+  LabelAutomaton(const std::vector<std::string_view>& labels,
+                 const std::vector<std::uint32_t>& order);
+
+  // The state after `state` reads `byte`.
+  std::uint32_t step(std::uint32_t state, unsigned char byte) const {
+    if (!in_labels_[byte]) return kStart;
+    for (;;) {
+      std::uint32_t next = child(state, byte);
+      if (next != kStart || state == kStart) return next;
+      state = states_[state].fail;
+    }
+  }
+  // The longest label that ends where the read reached `state`, or kNoLabel;
+  // after it, next_label() gives the next shorter ones that end there too.
+  std::uint32_t longest_label(std::uint32_t state) const { return states_[state].label; }
+  std::uint32_t next_label(std::uint32_t label) const { return shorter_[label]; }
+
+ private:
+  // 16 bytes: four states to a cache line. A state whose children's bytes
+  // follow each other (the digits of numbered labels) finds the child for a
+  // byte by subtraction; any other reads its children one after the other,
+  // usually in one line.
+  struct State {
+    std::uint32_t first_child;  // its children run up to the next state's first
+    std::uint32_t fail;         // the longest proper suffix that is a state
+    std::uint32_t label;        // as longest_label()
+    unsigned char byte;         // the byte that leads here from the parent
+    unsigned char first_byte;   // of its first child, when
+    unsigned char run;          // its children's bytes run from it; else 0
+  };
+
+  std::uint32_t child(std::uint32_t state, unsigned char byte) const {
+    if (state == kStart) return start_next_[byte];
+    const State& from = states_[state];
+    if (from.run != 0) {
+      unsigned offset = static_cast<unsigned>(byte - from.first_byte) & 0xFF;
+      return offset < from.run ? from.first_child + offset : kStart;
+    }
+    std::uint32_t end = states_[state + 1].first_child;
+    for (std::uint32_t c = from.first_child; c < end; ++c) {
+      if (states_[c].byte == byte) return c;
+    }
+    return kStart;
+  }
+  void build(const std::vector<std::string_view>& labels,
+             const std::vector<std::uint32_t>& order);
+  void mark_runs();
+  void link();
+
+  std::vector<State> states_;          // and one past the last, for its first child
+  std::vector<std::uint32_t> shorter_;  // by label: the next shorter label ending with it
+  std::array<std::uint32_t, 256> start_next_{};
+  std::array<bool, 256> in_labels_{};  // bytes that some label holds
+};
+
+}  // namespace blocos
