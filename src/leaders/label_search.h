@@ -43,33 +43,35 @@ class LabelIndex {
   Occurrence carrying(std::uint32_t label) const;
 
  private:
-  // What a range of lines found: a label's (or a name's) number, and where.
+  // What a range of lines found: a text's number, and where.
   struct Found {
-    std::uint32_t id;
+    std::uint32_t text;
     Occurrence where;
   };
+  struct PartFound {
+    std::vector<Found> contained;
+    std::vector<Found> carried;
+  };
   using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
-  // A part is given a range of lines for each this many bytes a label of the
-  // program: a part keeps a few bits a label, and 24 bytes for each line it finds,
-  // besides what one read keeps, and a program with many labels for its
-  // size would pass its memory bounds if read in many parts.
-  static constexpr std::size_t kPartBytesPerLabel = 256;
+  // A part is given a range of lines for each this many bytes a text of the
+  // program: a part keeps a few bits a text, and 24 bytes for each line it
+  // finds, besides what one read keeps, and a program with many labels for
+  // its size would pass its memory bounds if read in many parts.
+  static constexpr std::size_t kPartBytesPerText = 256;
 
-  void find_containing(const Program& programa, const Ranges& ranges);
-  void find_carrying(const Program& programa, const Ranges& ranges);
-  template <typename Report>
-  void containing_in(const Program& programa, const LabelAutomaton& automaton,
-                     std::pair<std::size_t, std::size_t> range, const Report& report) const;
-  template <typename Keep>
-  void containing_in_parts(const Program& programa, const LabelAutomaton& automaton,
-                           const Ranges& ranges, const Keep& keep);
-  template <typename Report>
-  void carrying_in(const Program& programa, std::pair<std::size_t, std::size_t> range,
-                   const Report& report) const;
+  std::uint32_t add_text(std::string_view text);
+  void read(const Program& programa, const Ranges& ranges);
+  template <typename Reader>
+  void read_in_parts(const Ranges& ranges, const Reader& read_range);
+  void keep_contained(std::uint32_t text, bool second, Occurrence where) {
+    found_[text][second ? 1 : 0] = where;
+  }
+  void keep_carried(std::uint32_t text, Occurrence where) { carriers_[text] = where; }
 
-  LabelTable labels_;
-  LabelTable names_;
-  std::vector<std::uint32_t> name_of_;            // by label; kNoName for none
+  // The labels and their names, numbered together: a name is often a label.
+  LabelTable texts_;
+  std::vector<std::uint32_t> name_of_;            // by label; kNone for none
+  std::vector<std::uint8_t> kinds_;               // by text: kLabel, kName
   std::vector<std::array<Occurrence, 2>> found_;  // by label
   std::vector<Occurrence> carriers_;              // by name
 };

@@ -1,0 +1,131 @@
+// Reading a range of lines once with the labels' automaton, for both
+// questions the leader search asks of each line: which labels the line
+// contains (the first two lines of each label), and which label name it
+// carries among its leading labels (the first line of each name). A leading
+// label ends where the automaton's read of the line is, so the name it
+// carries is one of the texts that end there: no table is looked up for it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "leaders/label_automaton.h"
+#include "leaders/label_search.h"
+#include "leaders/text_bits.h"
+#include "leaders/labels.h"
+#include "text/program.h"
+
+namespace blocos {
+
+// The texts the automaton was built from, by number: each is a jump's label,
+// a label's name, or both.
+struct SearchedTexts {
+  const std::vector<std::string_view>& texts;
+  const TextBits& labels;
+  const TextBits& names;
+  std::size_t label_count;
+  std::size_t name_count;
+};
+
+// `Report` takes contained(text, second, where), with where the line and
+// the end of the text's first occurrence on it, and second whether it is the
+// text's second line; and carried(text, where), with where the line and the
+// start of the leading label. Each is told in line order.
+template <typename Report>
+class RangeReader {
+ public:
+  RangeReader(const LabelAutomaton& automaton, const SearchedTexts& searched, Report& report)
+      : automaton_(automaton),
+        searched_(searched),
+        report_(report),
+        on_line_(searched.texts.size()),
+        once_(searched.texts.size()),
+        twice_(searched.texts.size()),
+        spent_(searched.texts.size()),
+        carried_(searched.texts.size()),
+        uncontained_(searched.label_count),
+        uncarried_(searched.name_count) {}
+
+  void read(const Program& programa, std::pair<std::size_t, std::size_t> range) {
+    for (std::size_t linha = range.first;
+         linha <= range.second && (uncontained_ > 0 || uncarried_ > 0); ++linha) {
+      read_line(programa.line(linha), linha);
+    }
+  }
+
+ private:
+  void read_line(std::string_view line, std::size_t linha) {
+    std::optional<LeadingLabel> leading = leading_label(line);
+    std::uint32_t state = LabelAutomaton::kStart;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      state = automaton_.step(state, static_cast<unsigned char>(line[i]));
+      contained(state, linha, i + 1);
+      if (leading && leading->begin + leading->size == i + 1) {
+        carried(state, *leading, linha);
+        leading = leading_label(line, leading->after);
+      }
+    }
+    for (std::uint32_t text : seen_) on_line_.reset(text);
+    seen_.clear();
+  }
+
+  // The labels that end at `end`, where the read reached `state`, from the
+  // longest. A label already seen on this line had the labels that end it
+  // seen with it; and one spent, reported twice with all that end it, ends
+  // the walk: once most labels are, the walk stops at once.
+  void contained(std::uint32_t state, std::size_t linha, std::size_t end) {
+    std::uint32_t longest = automaton_.longest_label(state);
+    bool all_twice = true;
+    for (std::uint32_t text = longest; text != LabelAutomaton::kNoLabel && !spent_.has(text);
+         text = automaton_.next_label(text)) {
+      if (on_line_.has(text)) {
+        all_twice = false;
+        break;
+      }
+      on_line_.set(text);
+      seen_.push_back(text);
+      if (twice_.has(text) || !searched_.labels.has(text)) continue;
+      all_twice = false;
+      report_.contained(text, once_.has(text), Occurrence{linha, end});
+      if (!once_.has(text)) {
+        once_.set(text);
+      } else {
+        twice_.set(text);
+        --uncontained_;
+      }
+    }
+    if (all_twice && longest != LabelAutomaton::kNoLabel) spent_.set(longest);
+  }
+
+  // The texts that end where `leading` does come from the longest; the one
+  // as long as it is its word, if any.
+  void carried(std::uint32_t state, const LeadingLabel& leading, std::size_t linha) {
+    std::uint32_t text = automaton_.longest_label(state);
+    while (text != LabelAutomaton::kNoLabel && searched_.texts[text].size() > leading.size) {
+      text = automaton_.next_label(text);
+    }
+    if (text == LabelAutomaton::kNoLabel || searched_.texts[text].size() != leading.size) return;
+    if (!searched_.names.has(text) || carried_.has(text)) return;
+    carried_.set(text);
+    --uncarried_;
+    report_.carried(text, Occurrence{linha, leading.begin});
+  }
+
+  const LabelAutomaton& automaton_;
+  const SearchedTexts& searched_;
+  Report& report_;
+  TextBits on_line_;  // texts seen on the line being read
+  std::vector<std::uint32_t> seen_;  // those, to forget after the line
+  TextBits once_;     // labels reported on one line, or on two
+  TextBits twice_;
+  TextBits spent_;
+  TextBits carried_;  // names reported
+  std::size_t uncontained_;
+  std::size_t uncarried_;
+};
+
+}  // namespace blocos
