@@ -110,6 +110,7 @@ void LabelAutomaton::link() {
   for (std::uint32_t state = 1; state < states; ++state) in_labels_[states_[state].byte] = true;
   for (std::uint32_t c = states_[kStart].first_child; c < states_[kStart + 1].first_child; ++c) {
     start_next_[states_[c].byte] = c;
+    begins_label_[states_[c].byte] = true;
   }
   for (std::uint32_t state = 0; state < states; ++state) {
     for (std::uint32_t c = states_[state].first_child; c < states_[state + 1].first_child; ++c) {

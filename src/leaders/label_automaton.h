@@ -34,6 +34,12 @@ class LabelAutomaton {
       state = states_[state].fail;
     }
   }
+  // The first position from `from` on where `line` has a byte that begins
+  // a label, or its size: the read stays at the start until then.
+  std::size_t next_start(std::string_view line, std::size_t from) const {
+    while (from < line.size() && !begins_label_[static_cast<unsigned char>(line[from])]) ++from;
+    return from;
+  }
   // The longest label that ends where the read reached `state`, or kNoLabel;
   // after it, next_label() gives the next shorter ones that end there too.
   std::uint32_t longest_label(std::uint32_t state) const { return states_[state].label; }
@@ -74,7 +80,8 @@ class LabelAutomaton {
   std::vector<State> states_;          // and one past the last, for its first child
   std::vector<std::uint32_t> shorter_;  // by label: the next shorter label ending with it
   std::array<std::uint32_t, 256> start_next_{};
-  std::array<bool, 256> in_labels_{};  // bytes that some label holds
+  std::array<bool, 256> in_labels_{};     // bytes that some label holds
+  std::array<bool, 256> begins_label_{};  // bytes that some label begins with
 };
 
 }  // namespace blocos

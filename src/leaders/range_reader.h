@@ -62,10 +62,16 @@ class RangeReader {
     std::optional<LeadingLabel> leading = leading_label(line);
     std::uint32_t state = LabelAutomaton::kStart;
     for (std::size_t i = 0; i < line.size(); ++i) {
+      // Most bytes leave the read at the start: those pass with one test.
+      if (state == LabelAutomaton::kStart) {
+        i = automaton_.next_start(line, i);
+        if (i == line.size()) break;
+      }
       state = automaton_.step(state, static_cast<unsigned char>(line[i]));
       contained(state, linha, i + 1);
-      if (leading && leading->begin + leading->size == i + 1) {
-        carried(state, *leading, linha);
+      // A leading label passed at the start carries no text.
+      while (leading && leading->begin + leading->size <= i + 1) {
+        if (leading->begin + leading->size == i + 1) carried(state, *leading, linha);
         leading = leading_label(line, leading->after);
       }
     }
