@@ -2,25 +2,13 @@
 // leaders. The targets of all jumps are found together (LabelIndex), so the
 // cost does not grow with the number of jumps.
 #include <algorithm>
-#include <optional>
 
 #include "detection.h"
-#include "label_search.h"
-#include "labels.h"
-#include "text/parallel_runs.h"
+#include "jump_search.h"
 
 namespace blocos {
 
 namespace {
-
-struct Jump {
-  std::size_t linha;
-  std::uint32_t label;  // its number in the index, or kNoLabel
-};
-constexpr std::uint32_t kNoLabel = UINT32_MAX;
-// The least text a thread searches for jumps: below it, starting the
-// thread costs more than the search it shares.
-constexpr std::size_t kBytesPerPart = std::size_t{1} << 20;
 
 // The leaders in the order the rules record them; a line keeps the first
 // text recorded for it. One small slot a line: 0 for none, 1 for the whole
@@ -57,58 +45,6 @@ class LeaderMarks {
   std::vector<std::uint32_t> slots_;
   std::vector<std::size_t> starts_;
 };
-
-// A line that contains "goto", and the label its first "goto" names: empty
-// for none, as a jump without a label is searched for nowhere.
-struct FoundJump {
-  std::size_t linha;
-  std::string_view label;
-};
-
-// The lines of lines `range` that contain "goto", found by searching the
-// range's text; each is then the line reached by walking on from the last,
-// as the lines between are few beside the bytes searched.
-std::vector<FoundJump> jumps_in(const Program& programa,
-                                std::pair<std::size_t, std::size_t> range) {
-  std::vector<FoundJump> jumps;
-  if (range.first > range.second) return jumps;
-  std::string_view text = programa.lines(range.first, range.second + 1);
-  std::size_t linha = range.first;
-  std::string_view line = programa.line(linha);
-  for (std::size_t at = text.find("goto"); at != std::string_view::npos;) {
-    while (line.data() + line.size() <= text.data() + at) line = programa.line(++linha);
-    std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
-    std::optional<std::string_view> label = jump_label(line, at - line_start);
-    jumps.push_back(FoundJump{linha, label.value_or(std::string_view())});
-    at = text.find("goto", line_start + line.size());
-  }
-  return jumps;
-}
-
-// Every line that contains "goto", in line order, found in ranges of lines
-// on up to `jobs` threads; with their labels' texts in `texts` when it is
-// given. The labels are numbered in line order, whatever `jobs`.
-std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& index,
-                             std::vector<JumpTarget>* texts) {
-  std::size_t parts = std::clamp<std::size_t>(programa.text().size() / kBytesPerPart, 1, jobs);
-  std::vector<std::pair<std::size_t, std::size_t>> ranges =
-      line_ranges(programa.line_count(), parts);
-  std::vector<std::vector<FoundJump>> found(ranges.size());
-  run_parts(ranges.size(), [&](std::size_t part) { found[part] = jumps_in(programa, ranges[part]); });
-  std::size_t count = 0;
-  for (const std::vector<FoundJump>& part : found) count += part.size();
-  std::vector<Jump> jumps;
-  jumps.reserve(count);
-  if (texts) texts->reserve(count);
-  for (std::vector<FoundJump>& part : found) {
-    for (const FoundJump& jump : part) {
-      jumps.push_back(Jump{jump.linha, jump.label.empty() ? kNoLabel : index.add(jump.label)});
-      if (texts) texts->push_back(JumpTarget{jump.linha, 0, jump.label});
-    }
-    part = {};
-  }
-  return jumps;
-}
 
 // The first line other than the jump's own, `linha`, that contains label
 // `label`; none (line 0) if there is no such line.

@@ -75,10 +75,7 @@ void LabelIndex::find(const Program& programa, unsigned jobs) {
   if (texts_.size() == 0) return;
   found_.resize(texts_.size());
   carriers_.resize(texts_.size());
-  // Each part keeps a few bits a text besides what it finds: a program with
-  // many labels for its size is read in fewer parts, or in one.
-  std::size_t parts = std::min<std::size_t>(
-      jobs, programa.text().size() / (kPartBytesPerText * texts_.size()));
+  std::size_t parts = std::min<std::size_t>(jobs, programa.text().size() / part_bytes());
   read(programa, line_ranges(programa.line_count(), std::max<std::size_t>(parts, 1)));
   // Occurrences were kept by where they end, which the automaton knows
   // without the label's length; each label's text is read once here.
@@ -95,6 +92,12 @@ void LabelIndex::find(const Program& programa, unsigned jobs) {
 #ifdef __GLIBC__
   malloc_trim(0);
 #endif
+}
+
+std::size_t LabelIndex::part_bytes() const {
+  std::size_t found = 0;
+  for (std::uint8_t kind : kinds_) found += (kind & kLabel ? 2 : 0) + (kind & kName ? 1 : 0);
+  return found * sizeof(Found) + texts_.size();
 }
 
 const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) const {

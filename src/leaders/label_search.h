@@ -53,11 +53,11 @@ class LabelIndex {
     std::vector<Found> carried;
   };
   using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
-  // A part is given a range of lines for each this many bytes a text of the
-  // program: a part keeps a few bits a text, and 24 bytes for each line it
-  // finds, besides what one read keeps, and a program with many labels for
-  // its size would pass its memory bounds if read in many parts.
-  static constexpr std::size_t kPartBytesPerText = 256;
+  // The most a part of the read keeps besides what one read keeps: a few
+  // bits a text, and what it finds, two lines a label and one a name. The
+  // parts together may keep as much as the program's text, no more, so a
+  // program with many labels for its size is read in fewer parts, or in one.
+  std::size_t part_bytes() const;
 
   std::uint32_t add_text(std::string_view text);
   void read(const Program& programa, const Ranges& ranges);
