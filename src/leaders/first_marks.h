@@ -1,0 +1,38 @@
+// For each line, the first of the leader rules that marked it, kept so that
+// the rules can mark lines on several threads at once: the first is the
+// least of the rules' places in the order a single thread would follow, and
+// a line keeps the text that rule recorded.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace blocos {
+
+class FirstMarks {
+ public:
+  static constexpr std::uint64_t kUnmarked = 0;
+
+  explicit FirstMarks(std::size_t lines) : first_(lines + 1) {}
+
+  // Marks line `linha` by the rule in place `place` (from 1) of that order.
+  void mark(std::size_t linha, std::uint64_t place) {
+    std::atomic<std::uint64_t>& first = first_[linha];
+    std::uint64_t seen = first.load(std::memory_order_relaxed);
+    while ((seen == kUnmarked || place < seen) &&
+           !first.compare_exchange_weak(seen, place, std::memory_order_relaxed)) {
+    }
+  }
+  // The place of the first rule that marked line `linha`, or kUnmarked.
+  // Read once every mark is made.
+  std::uint64_t first(std::size_t linha) const {
+    return first_[linha].load(std::memory_order_relaxed);
+  }
+
+ private:
+  std::vector<std::atomic<std::uint64_t>> first_;  // by line
+};
+
+}  // namespace blocos
