@@ -7,6 +7,8 @@
 
 #include "detection.h"
 #include "first_marks.h"
+#include "huge_pages.h"
+#include "huge_pages.h"
 #include "jump_search.h"
 #include "text/parallel_runs.h"
 
@@ -83,9 +85,13 @@ std::size_t target_of(const LabelIndex& index, const Jump& jump) {
 constexpr std::size_t kJumpsPerPart = std::size_t{1} << 16;
 constexpr std::size_t kLinesPerPart = std::size_t{1} << 18;
 
+std::size_t line_parts(const Program& programa, unsigned jobs) {
+  return std::clamp<std::size_t>(programa.line_count() / kLinesPerPart, 1, jobs);
+}
+
 // Every jump marks the lines its rules make leaders, on up to `jobs` threads.
 FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jobs) {
-  FirstMarks marks(programa.line_count());
+  FirstMarks marks(programa.line_count(), line_parts(programa, jobs));
   std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
   std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(jumps.all.size(), parts);
   run_parts(ranges.size(), [&](std::size_t part) {
@@ -104,9 +110,8 @@ FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jo
 // first, listed in ranges of lines on up to `jobs` threads.
 LeaderList in_line_order(const Program& programa, const Jumps& jumps, const FirstMarks& marks,
                          unsigned jobs) {
-  std::size_t parts = std::clamp<std::size_t>(programa.line_count() / kLinesPerPart, 1, jobs);
   std::vector<std::pair<std::size_t, std::size_t>> ranges =
-      line_ranges(programa.line_count(), parts);
+      line_ranges(programa.line_count(), line_parts(programa, jobs));
   std::vector<std::size_t> first(ranges.size() + 1, 0);  // of each range's leaders
   run_parts(ranges.size(), [&](std::size_t part) {
     for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
@@ -114,7 +119,8 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
     }
   });
   for (std::size_t part = 0; part < ranges.size(); ++part) first[part + 1] += first[part];
-  std::vector<bloco_basico> leaders(first.back());
+  std::vector<bloco_basico> leaders;
+  assign_in_huge_pages(leaders, first.back(), bloco_basico{});
   run_parts(ranges.size(), [&](std::size_t part) {
     std::size_t next = first[part];
     for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace blocos {
 
@@ -15,7 +15,9 @@ class FirstMarks {
  public:
   static constexpr std::uint64_t kUnmarked = 0;
 
-  explicit FirstMarks(std::size_t lines) : first_(lines + 1) {}
+  // Unmarked lines; `parts` threads clear them, as a fresh page costs its
+  // first write more than the write itself and the lines are many.
+  FirstMarks(std::size_t lines, std::size_t parts);
 
   // Marks line `linha` by the rule in place `place` (from 1) of that order.
   void mark(std::size_t linha, std::uint64_t place) {
@@ -32,7 +34,7 @@ class FirstMarks {
   }
 
  private:
-  std::vector<std::atomic<std::uint64_t>> first_;  // by line
+  std::unique_ptr<std::atomic<std::uint64_t>[]> first_;  // by line
 };
 
 }  // namespace blocos

@@ -2,28 +2,11 @@
 // the failure links and the labels each state ends, in breadth-first order.
 #include "label_automaton.h"
 
-#include <sys/mman.h>
+#include "leaders/huge_pages.h"
 
 namespace blocos {
 
 namespace {
-
-// Makes `array` `size` long, of `value`, asking first that it be held in
-// huge pages: the states are read at random, one a byte of the program, and
-// once they outgrow the caches each read also misses the translation of its
-// page, unless the pages are few. Only a hint: where it is not taken, the
-// array works the same.
-template <typename T>
-void assign_in_huge_pages(std::vector<T>& array, std::size_t size, const T& value) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  array.clear();
-  array.reserve(size);
-  auto begin = reinterpret_cast<std::uintptr_t>(array.data());
-  std::uintptr_t end = (begin + size * sizeof(T)) & ~(kHugePage - 1);
-  begin = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-  array.assign(size, value);
-}
 
 std::size_t common_prefix(std::string_view a, std::string_view b) {
   std::size_t common = 0;
@@ -68,6 +51,9 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
     states += count;
   }
   // Each state's first_child counts its children until they are numbered.
+  // The states are read at random, one a byte of the program, and once they
+  // outgrow the caches each read would also miss the translation of its
+  // page, unless the pages are few.
   assign_in_huge_pages(states_, std::size_t{states} + 1, State{0, kStart, kNoLabel, 0, 0, 0});
   for (std::size_t i = 0; i < order.size(); ++i) {
     std::string_view text = labels[order[i]];
