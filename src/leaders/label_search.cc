@@ -80,10 +80,13 @@ void LabelIndex::find(const Program& programa, unsigned jobs) {
   // Occurrences were kept by where they end, which the automaton knows
   // without the label's length; each label's text is read once here.
   for (std::uint32_t id = 0; id < found_.size(); ++id) {
-    for (Occurrence& found : found_[id]) {
+    for (Occurrence& found : found_[id].containing) {
       if (found.linha != 0) found.at -= texts_.text(id).size();
     }
+    if (name_of_[id] != kNone) found_[id].carrier = carriers_[name_of_[id]];
   }
+  carriers_ = {};
+  name_of_ = {};
   // What was found is kept by number; the table of texts is done with, and
   // the pages the automaton and the table held go back to the system rather
   // than stay with the process as free room it may never reuse.
@@ -101,12 +104,11 @@ std::size_t LabelIndex::part_bytes() const {
 }
 
 const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) const {
-  return found_[label];
+  return found_[label].containing;
 }
 
 Occurrence LabelIndex::carrying(std::uint32_t label) const {
-  std::uint32_t name = name_of_[label];
-  return name == kNone ? Occurrence{} : carriers_[name];
+  return found_[label].carrier;
 }
 
 void LabelIndex::read(const Program& programa, const Ranges& ranges) {
@@ -158,7 +160,7 @@ void LabelIndex::read_in_parts(const Ranges& ranges, const Reader& read_range) {
   });
   for (PartFound& part : parts) {
     for (const Found& found : part.contained) {
-      const std::array<Occurrence, 2>& slots = found_[found.text];
+      const std::array<Occurrence, 2>& slots = found_[found.text].containing;
       if (slots[1].linha == 0) keep_contained(found.text, slots[0].linha != 0, found.where);
     }
     for (const Found& found : part.carried) {

@@ -64,16 +64,22 @@ class LabelIndex {
   template <typename Reader>
   void read_in_parts(const Ranges& ranges, const Reader& read_range);
   void keep_contained(std::uint32_t text, bool second, Occurrence where) {
-    found_[text][second ? 1 : 0] = where;
+    found_[text].containing[second ? 1 : 0] = where;
   }
   void keep_carried(std::uint32_t text, Occurrence where) { carriers_[text] = where; }
 
   // The labels and their names, numbered together: a name is often a label.
   LabelTable texts_;
-  std::vector<std::uint32_t> name_of_;            // by label; kNone for none
-  std::vector<std::uint8_t> kinds_;               // by text: kLabel, kName
-  std::vector<std::array<Occurrence, 2>> found_;  // by label
-  std::vector<Occurrence> carriers_;              // by name
+  std::vector<std::uint32_t> name_of_;  // by label, while the read is on; kNone for none
+  std::vector<std::uint8_t> kinds_;     // by text: kLabel, kName
+  // What a jump asks of its label, in one record, as the jumps ask in the
+  // order of the program and not of the labels.
+  struct Findings {
+    std::array<Occurrence, 2> containing;
+    Occurrence carrier;  // of its name, once the read is done
+  };
+  std::vector<Findings> found_;       // by label
+  std::vector<Occurrence> carriers_;  // by name, while the read is on
 };
 
 }  // namespace blocos
