@@ -34,6 +34,7 @@ struct RuleMark {
   CauseKind kind;
 };
 constexpr std::uint64_t kRulesPerJump = 3;
+constexpr std::uint64_t kAfterJumpRule = 2;
 
 // The target leaders of the jump on line `linha` to label `label`: the first
 // other line that contains the label, then the line that carries it.
@@ -57,7 +58,7 @@ std::array<RuleMark, kRulesPerJump> rule_marks(const LabelIndex& index, const Ju
     marks[0] = targets[0];
     marks[1] = targets[1];
   }
-  if (jump.linha < line_count) marks[2].linha = jump.linha + 1;
+  if (jump.linha < line_count) marks[kAfterJumpRule].linha = jump.linha + 1;
   return marks;
 }
 
@@ -87,6 +88,15 @@ constexpr std::size_t kLinesPerPart = std::size_t{1} << 18;
 
 std::size_t line_parts(const Program& programa, unsigned jobs) {
   return std::clamp<std::size_t>(programa.line_count() / kLinesPerPart, 1, jobs);
+}
+
+// Where the text starts that the rule in place `place` recorded: a line
+// after a jump is recorded whole, with no need to ask the index.
+std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
+  std::uint64_t rule = (place - 1) % kRulesPerJump;
+  if (rule == kAfterJumpRule) return 0;
+  const Jump& jump = jumps.all[(place - 1) / kRulesPerJump];
+  return busca_lider(jumps.index, jump.label, jump.linha)[rule].at;
 }
 
 // Every jump marks the lines its rules make leaders, on up to `jobs` threads.
@@ -126,9 +136,7 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
     for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
       std::uint64_t place = marks.first(linha);
       if (place == FirstMarks::kUnmarked) continue;
-      const Jump& jump = jumps.all[(place - 1) / kRulesPerJump];
-      std::size_t at = rule_marks(jumps.index, jump, programa.line_count())[(place - 1) % kRulesPerJump].at;
-      leaders[next++] = bloco_basico{programa.line(linha).substr(at), linha};
+      leaders[next++] = bloco_basico{programa.line(linha).substr(text_start(jumps, place)), linha};
     }
   });
   return LeaderList(std::move(leaders));

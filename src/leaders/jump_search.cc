@@ -50,11 +50,15 @@ RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t>
   return found;
 }
 
-// The index's numbers for each range's labels, given range by range.
-std::vector<std::vector<std::uint32_t>> number_labels(const std::vector<RangeJumps>& found,
+// The index's numbers for each range's labels, given range by range; the
+// first range's keep theirs, and the others are numbered by the index.
+std::vector<std::vector<std::uint32_t>> number_labels(std::vector<RangeJumps>& found,
                                                       LabelIndex& index) {
   std::vector<std::vector<std::uint32_t>> numbers(found.size());
-  for (std::size_t part = 0; part < found.size(); ++part) {
+  numbers[0].resize(found[0].labels.size());
+  for (std::uint32_t id = 0; id < numbers[0].size(); ++id) numbers[0][id] = id;
+  index.add_all(std::move(found[0].labels));
+  for (std::size_t part = 1; part < found.size(); ++part) {
     for (std::string_view label : found[part].labels.texts()) {
       numbers[part].push_back(index.add(label));
     }

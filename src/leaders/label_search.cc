@@ -62,13 +62,25 @@ std::uint32_t LabelIndex::add_text(std::string_view text) {
 std::uint32_t LabelIndex::add(std::string_view label) {
   std::uint32_t id = add_text(label);
   if (kinds_[id] & kLabel) return id;
+  add_name(id, label);
+  return id;
+}
+
+void LabelIndex::add_all(LabelTable&& labels) {
+  texts_ = std::move(labels);
+  kinds_.assign(texts_.size(), 0);
+  name_of_.assign(texts_.size(), kNone);
+  const std::uint32_t labels_added = static_cast<std::uint32_t>(texts_.size());
+  for (std::uint32_t id = 0; id < labels_added; ++id) add_name(id, texts_.text(id));
+}
+
+void LabelIndex::add_name(std::uint32_t id, std::string_view label) {
   kinds_[id] |= kLabel;
   std::string_view name = label_name(label);
-  if (name.empty()) return id;
+  if (name.empty()) return;
   std::uint32_t name_id = name.size() == label.size() ? id : add_text(name);
   kinds_[name_id] |= kName;
   name_of_[id] = name_id;
-  return id;
 }
 
 void LabelIndex::find(const Program& programa, unsigned jobs) {

@@ -29,6 +29,10 @@ class LabelIndex {
   // Adds a jump's label before the read; gives its number (the same for
   // the same text). The label's bytes must outlive the index.
   std::uint32_t add(std::string_view label);
+  // Adds every label of `labels` to an index with none yet, each keeping
+  // its number there: the labels of the first range of jumps need no second
+  // lookup.
+  void add_all(LabelTable&& labels);
 
   // Reads `programa` once, after every label was added, in ranges of lines
   // on up to `jobs` threads; then no label can be added. What is found is
@@ -60,6 +64,8 @@ class LabelIndex {
   std::size_t part_bytes() const;
 
   std::uint32_t add_text(std::string_view text);
+  // Makes text `id` the label `label`, with its name.
+  void add_name(std::uint32_t id, std::string_view label);
   void read(const Program& programa, const Ranges& ranges);
   template <typename Reader>
   void read_in_parts(const Ranges& ranges, const Reader& read_range);
