@@ -34,10 +34,10 @@ class LabelAutomaton {
       state = states_[state].fail;
     }
   }
-  // The first position from `from` on where `line` has a byte that begins
-  // a label, or its size: the read stays at the start until then.
-  std::size_t next_start(std::string_view line, std::size_t from) const {
-    while (from < line.size() && !begins_label_[static_cast<unsigned char>(line[from])]) ++from;
+  // The first byte from `from` up to `end` that begins a label, or `end`:
+  // the read stays at the start until then.
+  const char* next_start(const char* from, const char* end) const {
+    while (from != end && !begins_label_[static_cast<unsigned char>(*from)]) ++from;
     return from;
   }
   // The longest label that ends where the read reached `state`, or kNoLabel;

@@ -6,6 +6,7 @@
 // carries is one of the texts that end there: no table is looked up for it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -51,27 +52,73 @@ class RangeReader {
         uncarried_(searched.name_count) {}
 
   void read(const Program& programa, std::pair<std::size_t, std::size_t> range) {
-    for (std::size_t linha = range.first;
-         linha <= range.second && (uncontained_ > 0 || uncarried_ > 0); ++linha) {
-      read_line(programa.line(linha), linha);
+    for (std::size_t first = range.first;
+         first <= range.second && (uncontained_ > 0 || uncarried_ > 0); first += kLanes) {
+      std::size_t last = std::min(range.second, first + kLanes - 1);
+      walk(programa, first, last);
+      for (std::size_t linha = first; linha <= last; ++linha) {
+        take(programa.line(linha), linha, ends_[linha - first]);
+      }
     }
   }
 
  private:
-  void read_line(std::string_view line, std::size_t linha) {
-    std::optional<LeadingLabel> leading = leading_label(line);
-    std::uint32_t state = LabelAutomaton::kStart;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      // Most bytes leave the read at the start: those pass with one test.
-      if (state == LabelAutomaton::kStart) {
-        i = automaton_.next_start(line, i);
-        if (i == line.size()) break;
+  // Where the read of a line reached a state that some text ends at.
+  struct End {
+    std::uint32_t state;
+    std::size_t end;  // one past the byte read
+  };
+  struct Lane {
+    const char* begin;
+    const char* next;
+    const char* end;
+    std::uint32_t state;
+  };
+  // The states are read at random once the labels are many, each step
+  // waiting on the state the last one found: the lines are walked kLanes at
+  // a time, a byte of each in turn, so that their waits overlap. What each
+  // walk meets is then taken line by line, in order.
+  static constexpr std::size_t kLanes = 8;
+
+  void walk(const Program& programa, std::size_t first, std::size_t last) {
+    Lane lanes[kLanes];
+    std::size_t walking = 0;
+    for (std::size_t lane = 0; lane <= last - first; ++lane) {
+      std::string_view line = programa.line(first + lane);
+      lanes[lane] = Lane{line.data(), line.data(), line.data() + line.size(), LabelAutomaton::kStart};
+      ends_[lane].clear();
+      if (!line.empty()) ++walking;
+    }
+    while (walking > 0) {
+      for (std::size_t lane = 0; lane <= last - first; ++lane) {
+        if (lanes[lane].next != lanes[lane].end && !step(lanes[lane], ends_[lane])) --walking;
       }
-      state = automaton_.step(state, static_cast<unsigned char>(line[i]));
-      contained(state, linha, i + 1);
-      // A leading label passed at the start carries no text.
-      while (leading && leading->begin + leading->size <= i + 1) {
-        if (leading->begin + leading->size == i + 1) carried(state, *leading, linha);
+    }
+  }
+
+  // Reads one byte of `lane`'s line, after passing those that leave the
+  // read at the start with one test each; false once the line is read.
+  bool step(Lane& lane, std::vector<End>& ends) {
+    if (lane.state == LabelAutomaton::kStart) {
+      lane.next = automaton_.next_start(lane.next, lane.end);
+      if (lane.next == lane.end) return false;
+    }
+    lane.state = automaton_.step(lane.state, static_cast<unsigned char>(*lane.next++));
+    if (automaton_.longest_label(lane.state) != LabelAutomaton::kNoLabel) {
+      ends.push_back(End{lane.state, static_cast<std::size_t>(lane.next - lane.begin)});
+    }
+    return lane.next != lane.end;
+  }
+
+  // What the walk of line `linha` met: where no text ends, the line
+  // contains no label and a leading label that ends there carries no name.
+  void take(std::string_view line, std::size_t linha, const std::vector<End>& ends) {
+    if (ends.empty()) return;
+    std::optional<LeadingLabel> leading = leading_label(line);
+    for (const End& at : ends) {
+      contained(at.state, linha, at.end);
+      while (leading && leading->begin + leading->size <= at.end) {
+        if (leading->begin + leading->size == at.end) carried(at.state, *leading, linha);
         leading = leading_label(line, leading->after);
       }
     }
@@ -132,6 +179,7 @@ class RangeReader {
   TextBits carried_;  // names reported
   std::size_t uncontained_;
   std::size_t uncarried_;
+  std::vector<End> ends_[kLanes];  // by lane
 };
 
 }  // namespace blocos
