@@ -101,8 +101,8 @@ std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
 
 // Every jump marks the lines its rules make leaders, on up to `jobs` threads.
 FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jobs) {
-  FirstMarks marks(programa.line_count(), line_parts(programa, jobs));
   std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
+  FirstMarks marks(programa.line_count(), line_parts(programa, jobs), parts);
   std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(jumps.all.size(), parts);
   run_parts(ranges.size(), [&](std::size_t part) {
     for (std::size_t number = ranges[part].first; number <= ranges[part].second; ++number) {

@@ -5,8 +5,8 @@
 
 namespace blocos {
 
-FirstMarks::FirstMarks(std::size_t lines, std::size_t parts)
-    : first_(new std::atomic<std::uint64_t>[lines + 1]) {
+FirstMarks::FirstMarks(std::size_t lines, std::size_t parts, std::size_t markers)
+    : first_(new std::atomic<std::uint64_t>[lines + 1]), shared_(markers > 1) {
   std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(lines + 1, parts);
   run_parts(ranges.size(), [&](std::size_t part) {
     for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
