@@ -20,7 +20,7 @@ LabelAutomaton::LabelAutomaton(const std::vector<std::string_view>& labels,
                                const std::vector<std::uint32_t>& order)
     : shorter_(labels.size(), kNoLabel) {
   build(labels, order);
-  mark_runs();
+  mark_near_children();
   link();
 }
 
@@ -75,17 +75,19 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
   }
 }
 
-// Children are numbered in order of their bytes: where those follow each
-// other with no gap, the child for a byte is found without reading them.
-void LabelAutomaton::mark_runs() {
+// Children are numbered in order of their bytes: where those lie within 16
+// of the first, the child for a byte is found without reading them.
+void LabelAutomaton::mark_near_children() {
   for (std::size_t state = 1; state + 1 < states_.size(); ++state) {
     std::uint32_t first = states_[state].first_child;
-    std::uint32_t count = states_[state + 1].first_child - first;
-    if (count == 0 || count > 255) continue;
+    std::uint32_t end = states_[state + 1].first_child;
+    if (first == end) continue;
     unsigned char first_byte = states_[first].byte;
-    if (states_[first + count - 1].byte - first_byte + 1u != count) continue;
+    if (states_[end - 1].byte - first_byte >= 16) continue;
+    std::uint16_t near = 0;
+    for (std::uint32_t c = first; c < end; ++c) near |= std::uint16_t(1u << (states_[c].byte - first_byte));
     states_[state].first_byte = first_byte;
-    states_[state].run = static_cast<unsigned char>(count);
+    states_[state].near = near;
   }
 }
 

@@ -47,24 +47,25 @@ class LabelAutomaton {
 
  private:
   // 16 bytes: four states to a cache line. A state whose children's bytes
-  // follow each other (the digits of numbered labels) finds the child for a
-  // byte by subtraction; any other reads its children one after the other,
-  // usually in one line.
+  // lie within 16 of each other (the digits of numbered labels) finds the
+  // child for a byte from a mask of those bytes, without reading the
+  // children; any other reads its children one after the other.
   struct State {
     std::uint32_t first_child;  // its children run up to the next state's first
     std::uint32_t fail;         // the longest proper suffix that is a state
     std::uint32_t label;        // as longest_label()
     unsigned char byte;         // the byte that leads here from the parent
     unsigned char first_byte;   // of its first child, when
-    unsigned char run;          // its children's bytes run from it; else 0
+    std::uint16_t near;         // bit i: a child for first_byte + i; else 0
   };
 
   std::uint32_t child(std::uint32_t state, unsigned char byte) const {
     if (state == kStart) return start_next_[byte];
     const State& from = states_[state];
-    if (from.run != 0) {
+    if (from.near != 0) {
       unsigned offset = static_cast<unsigned>(byte - from.first_byte) & 0xFF;
-      return offset < from.run ? from.first_child + offset : kStart;
+      if (offset >= 16 || ((from.near >> offset) & 1) == 0) return kStart;
+      return from.first_child + ones(from.near & ((1u << offset) - 1));
     }
     std::uint32_t end = states_[state + 1].first_child;
     for (std::uint32_t c = from.first_child; c < end; ++c) {
@@ -72,9 +73,17 @@ class LabelAutomaton {
     }
     return kStart;
   }
+  // The bits set in `mask`, counted without a call where the machine has
+  // no instruction for it.
+  static unsigned ones(unsigned mask) {
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return (mask + (mask >> 8)) & 0x1Fu;
+  }
   void build(const std::vector<std::string_view>& labels,
              const std::vector<std::uint32_t>& order);
-  void mark_runs();
+  void mark_near_children();
   void link();
 
   std::vector<State> states_;          // and one past the last, for its first child
