@@ -127,8 +127,13 @@ void LabelIndex::read(const Program& programa, const Ranges& ranges) {
   const LabelAutomaton automaton(texts_.texts(), sorted(texts_.texts()));
   const TextBits labels = of_kind(kinds_, kLabel);
   const TextBits names = of_kind(kinds_, kName);
+  std::vector<std::uint32_t> lengths(texts_.size());
+  for (std::uint32_t id = 0; id < lengths.size(); ++id) {
+    lengths[id] = static_cast<std::uint32_t>(
+        std::min<std::size_t>(texts_.text(id).size(), UINT32_MAX));
+  }
   const SearchedTexts searched{
-      texts_.texts(), labels, names,
+      texts_.texts(), lengths, labels, names,
       static_cast<std::size_t>(std::count_if(kinds_.begin(), kinds_.end(),
                                              [](std::uint8_t kind) { return kind & kLabel; })),
       static_cast<std::size_t>(std::count_if(kinds_.begin(), kinds_.end(),

@@ -26,6 +26,9 @@ namespace blocos {
 // a label's name, or both.
 struct SearchedTexts {
   const std::vector<std::string_view>& texts;
+  // Their lengths, or UINT32_MAX for that length or more: read at random,
+  // four bytes a text stay in the caches better than a text's view.
+  const std::vector<std::uint32_t>& lengths;
   const TextBits& labels;
   const TextBits& names;
   std::size_t label_count;
@@ -158,14 +161,19 @@ class RangeReader {
   // as long as it is its word, if any.
   void carried(std::uint32_t state, const LeadingLabel& leading, std::size_t linha) {
     std::uint32_t text = automaton_.longest_label(state);
-    while (text != LabelAutomaton::kNoLabel && searched_.texts[text].size() > leading.size) {
+    while (text != LabelAutomaton::kNoLabel && length(text) > leading.size) {
       text = automaton_.next_label(text);
     }
-    if (text == LabelAutomaton::kNoLabel || searched_.texts[text].size() != leading.size) return;
+    if (text == LabelAutomaton::kNoLabel || length(text) != leading.size) return;
     if (!searched_.names.has(text) || carried_.has(text)) return;
     carried_.set(text);
     --uncarried_;
     report_.carried(text, Occurrence{linha, leading.begin});
+  }
+
+  std::size_t length(std::uint32_t text) const {
+    std::uint32_t length = searched_.lengths[text];
+    return length != UINT32_MAX ? length : searched_.texts[text].size();
   }
 
   const LabelAutomaton& automaton_;
