@@ -39,13 +39,27 @@ std::vector<std::uint32_t> sorted(const std::vector<std::string_view>& texts) {
   return order;
 }
 
-// The texts of `kinds` that are of kind `kind`.
+// The texts of `kinds` that are of kind `kind`, and how many.
 TextBits of_kind(const std::vector<std::uint8_t>& kinds, std::uint8_t kind) {
   TextBits bits(kinds.size());
   for (std::uint32_t text = 0; text < kinds.size(); ++text) {
     if (kinds[text] & kind) bits.set(text);
   }
   return bits;
+}
+
+std::size_t count_of(const std::vector<std::uint8_t>& kinds, std::uint8_t kind) {
+  return static_cast<std::size_t>(
+      std::count_if(kinds.begin(), kinds.end(), [kind](std::uint8_t of) { return of & kind; }));
+}
+
+// The lengths of `texts`, as SearchedTexts keeps them.
+std::vector<std::uint32_t> lengths_of(const std::vector<std::string_view>& texts) {
+  std::vector<std::uint32_t> lengths(texts.size());
+  for (std::size_t id = 0; id < texts.size(); ++id) {
+    lengths[id] = static_cast<std::uint32_t>(std::min<std::size_t>(texts[id].size(), UINT32_MAX));
+  }
+  return lengths;
 }
 
 }  // namespace
@@ -127,17 +141,10 @@ void LabelIndex::read(const Program& programa, const Ranges& ranges) {
   const LabelAutomaton automaton(texts_.texts(), sorted(texts_.texts()));
   const TextBits labels = of_kind(kinds_, kLabel);
   const TextBits names = of_kind(kinds_, kName);
-  std::vector<std::uint32_t> lengths(texts_.size());
-  for (std::uint32_t id = 0; id < lengths.size(); ++id) {
-    lengths[id] = static_cast<std::uint32_t>(
-        std::min<std::size_t>(texts_.text(id).size(), UINT32_MAX));
-  }
-  const SearchedTexts searched{
-      texts_.texts(), lengths, labels, names,
-      static_cast<std::size_t>(std::count_if(kinds_.begin(), kinds_.end(),
-                                             [](std::uint8_t kind) { return kind & kLabel; })),
-      static_cast<std::size_t>(std::count_if(kinds_.begin(), kinds_.end(),
-                                             [](std::uint8_t kind) { return kind & kName; }))};
+  const std::vector<std::uint32_t> lengths = lengths_of(texts_.texts());
+  const SearchedTexts searched{texts_.texts(),           lengths,
+                               labels,                   names,
+                               count_of(kinds_, kLabel), count_of(kinds_, kName)};
   auto read_range = [&](std::pair<std::size_t, std::size_t> range, auto& report) {
     RangeReader<std::remove_reference_t<decltype(report)>> reader(automaton, searched, report);
     reader.read(programa, range);

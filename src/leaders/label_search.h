@@ -1,8 +1,8 @@
 // Finding where labels occur, for every jump at once: the first lines that
-// contain each label text anywhere, found by one read of the program with an
-// automaton over all the labels (label_automaton.h); and the first line that
-// carries each label's name among its leading labels, found by looking each
-// leading label up among the names.
+// contain each label text anywhere, and the first line that carries each
+// label's name among its leading labels, both found by one read of the
+// program with an automaton over all the labels and their names
+// (label_automaton.h, range_reader.h).
 #pragma once
 
 #include <array>
@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "leaders/label_automaton.h"
 #include "leaders/label_table.h"
 #include "text/program.h"
 
@@ -76,7 +75,7 @@ class LabelIndex {
 
   // The labels and their names, numbered together: a name is often a label.
   LabelTable texts_;
-  std::vector<std::uint32_t> name_of_;  // by label, while the read is on; kNone for none
+  std::vector<std::uint32_t> name_of_;  // by label, until the read is done; or kNone
   std::vector<std::uint8_t> kinds_;     // by text: kLabel, kName
   // What a jump asks of its label, in one record, as the jumps ask in the
   // order of the program and not of the labels.
@@ -85,7 +84,7 @@ class LabelIndex {
     Occurrence carrier;  // of its name, once the read is done
   };
   std::vector<Findings> found_;       // by label
-  std::vector<Occurrence> carriers_;  // by name, while the read is on
+  std::vector<Occurrence> carriers_;  // by name, until the read is done
 };
 
 }  // namespace blocos

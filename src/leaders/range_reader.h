@@ -16,8 +16,8 @@
 
 #include "leaders/label_automaton.h"
 #include "leaders/label_search.h"
-#include "leaders/text_bits.h"
 #include "leaders/labels.h"
+#include "leaders/text_bits.h"
 #include "text/program.h"
 
 namespace blocos {
@@ -54,6 +54,8 @@ class RangeReader {
         uncontained_(searched.label_count),
         uncarried_(searched.name_count) {}
 
+  // Reads lines `range`, stopping once every label was found twice and
+  // every name carried.
   void read(const Program& programa, std::pair<std::size_t, std::size_t> range) {
     for (std::size_t first = range.first;
          first <= range.second && (uncontained_ > 0 || uncarried_ > 0); first += kLanes) {
