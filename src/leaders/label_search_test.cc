@@ -94,5 +94,14 @@ TEST(LabelIndex, FindsTheSameWhereverTheRangesSplitARunOfMatches) {
   expect_direct(text, {"L1", "L11", "L111", "1"}, "a run of matches");
 }
 
+// A walk keeps what it met on a line only up to a bound, then waits for the
+// line to be taken: lines of labels longer than that, before, between and
+// after others, and a leading label past the bound.
+TEST(LabelIndex, FindsTheSameOnLinesOfMoreOccurrencesThanAWalkKeeps) {
+  std::string many(40000, 'a');
+  std::string text = "x=1\n" + many + "\n" + many + "b: y\n" + "ab: 1\n" + many + "\nb\n";
+  expect_direct(text, {"a", "aa", "ab", "b", "x"}, "long lines of labels");
+}
+
 }  // namespace
 }  // namespace blocos

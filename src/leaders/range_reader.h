@@ -59,10 +59,16 @@ class RangeReader {
   void read(const Program& programa, std::pair<std::size_t, std::size_t> range) {
     for (std::size_t first = range.first;
          first <= range.second && (uncontained_ > 0 || uncarried_ > 0); first += kLanes) {
-      std::size_t last = std::min(range.second, first + kLanes - 1);
-      walk(programa, first, last);
-      for (std::size_t linha = first; linha <= last; ++linha) {
-        take(programa.line(linha), linha, ends_[linha - first]);
+      std::size_t count = std::min(range.second - first + 1, kLanes);
+      for (std::size_t lane = 0; lane < count; ++lane) start(lanes_[lane], programa.line(first + lane));
+      for (std::size_t lane = 0; lane < count; ++lane) {
+        for (;;) {
+          walk(lane, count);
+          take(lanes_[lane], first + lane);
+          if (lanes_[lane].next == lanes_[lane].end) break;
+        }
+        for (std::uint32_t text : seen_) on_line_.reset(text);
+        seen_.clear();
       }
     }
   }
@@ -73,62 +79,77 @@ class RangeReader {
     std::uint32_t state;
     std::size_t end;  // one past the byte read
   };
+  // A line being read: how far its walk got, and what it met that was not
+  // yet taken.
   struct Lane {
     const char* begin;
     const char* next;
     const char* end;
     std::uint32_t state;
+    std::vector<End> ends;
+    bool leading_read;  // once something ends on the line
+    std::optional<LeadingLabel> leading;  // the next leading label to take
   };
   // The states are read at random once the labels are many, each step
   // waiting on the state the last one found: the lines are walked kLanes at
   // a time, a byte of each in turn, so that their waits overlap. What each
-  // walk meets is then taken line by line, in order.
+  // walk meets is then taken line by line, in order; a walk that met
+  // kMostEnds waits for its line to be taken, so that a long line of labels
+  // holds no more than that.
   static constexpr std::size_t kLanes = 8;
+  static constexpr std::size_t kMostEnds = std::size_t{1} << 14;
 
-  void walk(const Program& programa, std::size_t first, std::size_t last) {
-    Lane lanes[kLanes];
-    std::size_t walking = 0;
-    for (std::size_t lane = 0; lane <= last - first; ++lane) {
-      std::string_view line = programa.line(first + lane);
-      lanes[lane] = Lane{line.data(), line.data(), line.data() + line.size(), LabelAutomaton::kStart};
-      ends_[lane].clear();
-      if (!line.empty()) ++walking;
-    }
-    while (walking > 0) {
-      for (std::size_t lane = 0; lane <= last - first; ++lane) {
-        if (lanes[lane].next != lanes[lane].end && !step(lanes[lane], ends_[lane])) --walking;
+  static void start(Lane& lane, std::string_view line) {
+    lane.begin = lane.next = line.data();
+    lane.end = line.data() + line.size();
+    lane.state = LabelAutomaton::kStart;
+    lane.ends.clear();
+    lane.leading_read = false;
+  }
+
+  // Walks lanes `from` to `count` until each is read or waits.
+  void walk(std::size_t from, std::size_t count) {
+    for (bool walking = true; walking;) {
+      walking = false;
+      for (std::size_t lane = from; lane < count; ++lane) {
+        if (lanes_[lane].next == lanes_[lane].end || lanes_[lane].ends.size() == kMostEnds) continue;
+        step(lanes_[lane]);
+        walking = true;
       }
     }
   }
 
   // Reads one byte of `lane`'s line, after passing those that leave the
-  // read at the start with one test each; false once the line is read.
-  bool step(Lane& lane, std::vector<End>& ends) {
+  // read at the start with one test each.
+  void step(Lane& lane) {
     if (lane.state == LabelAutomaton::kStart) {
       lane.next = automaton_.next_start(lane.next, lane.end);
-      if (lane.next == lane.end) return false;
+      if (lane.next == lane.end) return;
     }
     lane.state = automaton_.step(lane.state, static_cast<unsigned char>(*lane.next++));
     if (automaton_.longest_label(lane.state) != LabelAutomaton::kNoLabel) {
-      ends.push_back(End{lane.state, static_cast<std::size_t>(lane.next - lane.begin)});
+      lane.ends.push_back(End{lane.state, static_cast<std::size_t>(lane.next - lane.begin)});
     }
-    return lane.next != lane.end;
   }
 
-  // What the walk of line `linha` met: where no text ends, the line
+  // What the walk of line `linha` met so far: where no text ends, the line
   // contains no label and a leading label that ends there carries no name.
-  void take(std::string_view line, std::size_t linha, const std::vector<End>& ends) {
-    if (ends.empty()) return;
-    std::optional<LeadingLabel> leading = leading_label(line);
-    for (const End& at : ends) {
+  void take(Lane& lane, std::size_t linha) {
+    if (lane.ends.empty()) return;
+    std::string_view line(lane.begin, static_cast<std::size_t>(lane.end - lane.begin));
+    if (!lane.leading_read) {
+      lane.leading = leading_label(line);
+      lane.leading_read = true;
+    }
+    for (const End& at : lane.ends) {
       contained(at.state, linha, at.end);
-      while (leading && leading->begin + leading->size <= at.end) {
+      for (std::optional<LeadingLabel>& leading = lane.leading;
+           leading && leading->begin + leading->size <= at.end;
+           leading = leading_label(line, leading->after)) {
         if (leading->begin + leading->size == at.end) carried(at.state, *leading, linha);
-        leading = leading_label(line, leading->after);
       }
     }
-    for (std::uint32_t text : seen_) on_line_.reset(text);
-    seen_.clear();
+    lane.ends.clear();
   }
 
   // The labels that end at `end`, where the read reached `state`, from the
@@ -189,7 +210,7 @@ class RangeReader {
   TextBits carried_;  // names reported
   std::size_t uncontained_;
   std::size_t uncarried_;
-  std::vector<End> ends_[kLanes];  // by lane
+  Lane lanes_[kLanes];
 };
 
 }  // namespace blocos
