@@ -100,6 +100,8 @@ void LabelAutomaton::link() {
     start_next_[states_[c].byte] = c;
     begins_label_[states_[c].byte] = true;
   }
+  std::uint32_t starts = states_[kStart + 1].first_child - states_[kStart].first_child;
+  if (starts == 1) only_start_ = states_[states_[kStart].first_child].byte;
   for (std::uint32_t state = 0; state < states; ++state) {
     for (std::uint32_t c = states_[state].first_child; c < states_[state + 1].first_child; ++c) {
       std::uint32_t fail = state == kStart ? kStart : step(states_[state].fail, states_[c].byte);

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -36,7 +37,13 @@ class LabelAutomaton {
   }
   // The first byte from `from` up to `end` that begins a label, or `end`:
   // the read stays at the start until then.
+  // Where every label begins with the same byte, as numbered labels often
+  // do, the search for it is the library's.
   const char* next_start(const char* from, const char* end) const {
+    if (only_start_ >= 0) {
+      const void* found = std::memchr(from, only_start_, static_cast<std::size_t>(end - from));
+      return found ? static_cast<const char*>(found) : end;
+    }
     while (from != end && !begins_label_[static_cast<unsigned char>(*from)]) ++from;
     return from;
   }
@@ -91,6 +98,7 @@ class LabelAutomaton {
   std::array<std::uint32_t, 256> start_next_{};
   std::array<bool, 256> in_labels_{};     // bytes that some label holds
   std::array<bool, 256> begins_label_{};  // bytes that some label begins with
+  int only_start_ = -1;                   // the one such byte, if only one
 };
 
 }  // namespace blocos
