@@ -8,7 +8,6 @@
 #include "detection.h"
 #include "first_marks.h"
 #include "huge_pages.h"
-#include "huge_pages.h"
 #include "jump_search.h"
 #include "text/parallel_runs.h"
 
@@ -109,7 +108,8 @@ FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jo
       std::array<RuleMark, kRulesPerJump> made =
           rule_marks(jumps.index, jumps.all[number - 1], programa.line_count());
       for (std::uint64_t rule = 0; rule < kRulesPerJump; ++rule) {
-        if (made[rule].linha != 0) marks.mark(made[rule].linha, (number - 1) * kRulesPerJump + rule + 1);
+        if (made[rule].linha == 0) continue;
+        marks.mark(made[rule].linha, (number - 1) * kRulesPerJump + rule + 1);
       }
     }
   });
@@ -151,7 +151,8 @@ LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWant
   LeaderDetection found;
   bool keep_jumps = wants.jumps || wants.marks;
   Jumps jumps(programa, keep_jumps ? &found.jumps : nullptr, wants.jobs);
-  found.raiz = in_line_order(programa, jumps, mark_leaders(programa, jumps, wants.jobs), wants.jobs);
+  found.raiz =
+      in_line_order(programa, jumps, mark_leaders(programa, jumps, wants.jobs), wants.jobs);
   if (!keep_jumps) return found;
   if (wants.marks) found.marks.reserve(kRulesPerJump * jumps.all.size());  // at most three each
   for (std::uint32_t number = 0; number < jumps.all.size(); ++number) {
@@ -160,7 +161,8 @@ LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWant
     if (!wants.marks) continue;
     for (const RuleMark& made : rule_marks(jumps.index, jump, programa.line_count())) {
       if (made.linha != 0) {
-        found.marks.push_back(LeaderMark{static_cast<std::uint32_t>(made.linha), number, made.kind});
+        found.marks.push_back(
+            LeaderMark{static_cast<std::uint32_t>(made.linha), number, made.kind});
       }
     }
   }

@@ -85,7 +85,8 @@ void LabelAutomaton::mark_near_children() {
     unsigned char first_byte = states_[first].byte;
     if (states_[end - 1].byte - first_byte >= 16) continue;
     std::uint16_t near = 0;
-    for (std::uint32_t c = first; c < end; ++c) near |= std::uint16_t(1u << (states_[c].byte - first_byte));
+    for (std::uint32_t c = first; c < end; ++c)
+      near |= std::uint16_t(1u << (states_[c].byte - first_byte));
     states_[state].first_byte = first_byte;
     states_[state].near = near;
   }

@@ -88,12 +88,11 @@ class LabelAutomaton {
     mask = (mask + (mask >> 4)) & 0x0F0Fu;
     return (mask + (mask >> 8)) & 0x1Fu;
   }
-  void build(const std::vector<std::string_view>& labels,
-             const std::vector<std::uint32_t>& order);
+  void build(const std::vector<std::string_view>& labels, const std::vector<std::uint32_t>& order);
   void mark_near_children();
   void link();
 
-  std::vector<State> states_;          // and one past the last, for its first child
+  std::vector<State> states_;           // and one past the last, for its first child
   std::vector<std::uint32_t> shorter_;  // by label: the next shorter label ending with it
   std::array<std::uint32_t, 256> start_next_{};
   std::array<bool, 256> in_labels_{};     // bytes that some label holds

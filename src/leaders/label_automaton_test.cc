@@ -1,3 +1,5 @@
+#include "leaders/label_automaton.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -5,8 +7,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "leaders/label_automaton.h"
 
 namespace blocos {
 namespace {
@@ -54,7 +54,8 @@ TEST(LabelAutomaton, FindsEveryOccurrenceOfEveryLabel) {
     std::string text;
   };
   const std::vector<Case> cases = {
-      {"labels that are prefixes of each other", {"1", "11", "111", "Lr", "Lr1", "Lr11"},
+      {"labels that are prefixes of each other",
+       {"1", "11", "111", "Lr", "Lr1", "Lr11"},
        "goto Lr111\n111: 11 1 Lr1\n"},
       {"labels that are suffixes of each other", {"a1", "ba1", "cba1", "1"}, "xcba1 ba1 a1\n"},
       {"a label inside another", {"L10", "L1", "0"}, "L10: x=L1\n"},
@@ -74,7 +75,8 @@ TEST(LabelAutomaton, AgreesWithTheDirectSearchOnManyNumberedLabels) {
   std::vector<std::string> labels;
   std::string text;
   for (int n = 1; n < 3000; n += 7) labels.push_back((n % 2 ? "L" : "") + std::to_string(n));
-  for (int n = 0; n < 3000; n += 13) text += "goto L" + std::to_string(n) + "\n" + std::to_string(n * 3) + ": x\n";
+  for (int n = 0; n < 3000; n += 13)
+    text += "goto L" + std::to_string(n) + "\n" + std::to_string(n * 3) + ": x\n";
   EXPECT_EQ(found_ends(labels, text), direct_ends(labels, text));
 }
 

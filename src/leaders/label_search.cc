@@ -133,18 +133,15 @@ const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) con
   return found_[label].containing;
 }
 
-Occurrence LabelIndex::carrying(std::uint32_t label) const {
-  return found_[label].carrier;
-}
+Occurrence LabelIndex::carrying(std::uint32_t label) const { return found_[label].carrier; }
 
 void LabelIndex::read(const Program& programa, const Ranges& ranges) {
   const LabelAutomaton automaton(texts_.texts(), sorted(texts_.texts()));
   const TextBits labels = of_kind(kinds_, kLabel);
   const TextBits names = of_kind(kinds_, kName);
   const std::vector<std::uint32_t> lengths = lengths_of(texts_.texts());
-  const SearchedTexts searched{texts_.texts(),           lengths,
-                               labels,                   names,
-                               count_of(kinds_, kLabel), count_of(kinds_, kName)};
+  const SearchedTexts searched{
+      texts_.texts(), lengths, labels, names, count_of(kinds_, kLabel), count_of(kinds_, kName)};
   auto read_range = [&](std::pair<std::size_t, std::size_t> range, auto& report) {
     RangeReader<std::remove_reference_t<decltype(report)>> reader(automaton, searched, report);
     reader.read(programa, range);

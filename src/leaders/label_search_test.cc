@@ -1,10 +1,11 @@
+#include "leaders/label_search.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "leaders/label_search.h"
 #include "leaders/labels.h"
 
 namespace blocos {
@@ -66,12 +67,14 @@ TEST(LabelIndex, FindsWhatTheDirectReadingFinds) {
   const std::vector<Case> cases = {
       {"a label found only on the second of two lines", "x=1\ny=L1\n", {"L1"}},
       {"labels that are prefixes and suffixes of each other",
-       "goto Lr11\nLr1: x=1\n11: y=Lr111\n1: z=1\n", {"Lr1", "Lr11", "1", "11", "r1"}},
+       "goto Lr11\nLr1: x=1\n11: y=Lr111\n1: z=1\n",
+       {"Lr1", "Lr11", "1", "11", "r1"}},
       {"a label twice on a line, and overlapping itself", "aaaa\nx\naa: aa\n", {"aa", "aaa"}},
       {"one-byte labels and NUL bytes", "x\0y: 1\n\0: 2\nx: 3\n"s, {"x", "\0"s, "x\0y"s}},
       {"a name is its label less one \";\"", "goto 10;\n10: x := 1;\n10;: y\n", {"10;", "10"}},
       {"leading labels after others, with and without blanks",
-       "A:B: x\n C : D:E:=1\nD: z\n", {"B", "C", "D", "E", "A:B"}},
+       "A:B: x\n C : D:E:=1\nD: z\n",
+       {"B", "C", "D", "E", "A:B"}},
       {"a label no line carries or contains", "x=1\n", {"L9", ";"}},
   };
   for (const Case& c : cases) expect_direct(c.text, c.labels, c.name);

@@ -1,9 +1,9 @@
+#include "leaders/label_table.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "leaders/label_table.h"
 
 namespace blocos {
 namespace {
@@ -12,9 +12,17 @@ namespace {
 // there and differ after, or differ only by trailing NULs, stay apart.
 TEST(LabelTable, NumbersTextsThatShareTheirFirstBytesApart) {
   using namespace std::string_literals;
-  const std::vector<std::string> texts = {
-      "a", "a\0"s, "\0"s, ""s, "Label_000001", "Label_000002", "Label_00", "Label_0",
-      std::string(100, 'L'), std::string(101, 'L'), "Label_000001"};
+  const std::vector<std::string> texts = {"a",
+                                          "a\0"s,
+                                          "\0"s,
+                                          ""s,
+                                          "Label_000001",
+                                          "Label_000002",
+                                          "Label_00",
+                                          "Label_0",
+                                          std::string(100, 'L'),
+                                          std::string(101, 'L'),
+                                          "Label_000001"};
   LabelTable table;
   std::vector<std::uint32_t> ids;
   for (const std::string& text : texts) ids.push_back(table.id(text));

@@ -60,7 +60,8 @@ class RangeReader {
     for (std::size_t first = range.first;
          first <= range.second && (uncontained_ > 0 || uncarried_ > 0); first += kLanes) {
       std::size_t count = std::min(range.second - first + 1, kLanes);
-      for (std::size_t lane = 0; lane < count; ++lane) start(lanes_[lane], programa.line(first + lane));
+      for (std::size_t lane = 0; lane < count; ++lane)
+        start(lanes_[lane], programa.line(first + lane));
       for (std::size_t lane = 0; lane < count; ++lane) {
         for (;;) {
           walk(lane, count);
@@ -87,7 +88,7 @@ class RangeReader {
     const char* end;
     std::uint32_t state;
     std::vector<End> ends;
-    bool leading_read;  // once something ends on the line
+    bool leading_read;                    // once something ends on the line
     std::optional<LeadingLabel> leading;  // the next leading label to take
   };
   // The states are read at random once the labels are many, each step
@@ -112,7 +113,8 @@ class RangeReader {
     for (bool walking = true; walking;) {
       walking = false;
       for (std::size_t lane = from; lane < count; ++lane) {
-        if (lanes_[lane].next == lanes_[lane].end || lanes_[lane].ends.size() == kMostEnds) continue;
+        if (lanes_[lane].next == lanes_[lane].end || lanes_[lane].ends.size() == kMostEnds)
+          continue;
         step(lanes_[lane]);
         walking = true;
       }
@@ -202,9 +204,9 @@ class RangeReader {
   const LabelAutomaton& automaton_;
   const SearchedTexts& searched_;
   Report& report_;
-  TextBits on_line_;  // texts seen on the line being read
+  TextBits on_line_;                 // texts seen on the line being read
   std::vector<std::uint32_t> seen_;  // those, to forget after the line
-  TextBits once_;     // labels reported on one line, or on two
+  TextBits once_;                    // labels reported on one line, or on two
   TextBits twice_;
   TextBits spent_;
   TextBits carried_;  // names reported
