@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "leaders/huge_pages.h"
 #include "leaders/label_table.h"
 #include "leaders/labels.h"
 #include "text/parallel_runs.h"
@@ -82,7 +83,10 @@ std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex&
   for (std::size_t part = 0; part < ranges.size(); ++part) {
     first[part + 1] = first[part] + found[part].jumps.size();
   }
-  std::vector<Jump> jumps(first.back());
+  // Filled at once by the threads: in huge pages, the few faults take less
+  // than the writes.
+  std::vector<Jump> jumps;
+  assign_in_huge_pages(jumps, first.back(), Jump{0, kNoLabel});
   if (texts) texts->resize(first.back());
   run_parts(ranges.size(), [&](std::size_t part) {
     for (std::size_t k = 0; k < found[part].jumps.size(); ++k) {
