@@ -151,6 +151,7 @@ LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWant
   LeaderDetection found;
   bool keep_jumps = wants.jumps || wants.marks;
   Jumps jumps(programa, keep_jumps ? &found.jumps : nullptr, wants.jobs);
+  if (jumps.all.empty()) return found;  // every rule is a jump's
   found.raiz =
       in_line_order(programa, jumps, mark_leaders(programa, jumps, wants.jobs), wants.jobs);
   if (!keep_jumps) return found;
