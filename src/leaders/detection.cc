@@ -2,75 +2,18 @@
 // leaders. The targets of all jumps are found together (LabelIndex), so the
 // cost does not grow with the number of jumps.
 #include <algorithm>
-#include <optional>
+#include <array>
+#include <utility>
 
 #include "detection.h"
-#include "label_search.h"
-#include "labels.h"
+#include "first_marks.h"
+#include "huge_pages.h"
+#include "jump_search.h"
+#include "text/parallel_runs.h"
 
 namespace blocos {
 
 namespace {
-
-struct Jump {
-  std::size_t linha;
-  std::uint32_t label;  // its number in the index, or kNoLabel
-};
-constexpr std::uint32_t kNoLabel = UINT32_MAX;
-
-// The leaders in the order the rules record them; a line keeps the first
-// text recorded for it. One small slot a line: 0 for none, 1 for the whole
-// line, else where the text starts, kept aside (few texts start inside).
-class LeaderMarks {
- public:
-  explicit LeaderMarks(const Program& programa)
-      : programa_(programa), slots_(programa.line_count() + 1, 0) {}
-
-  void mark(std::size_t linha, std::size_t at) {
-    if (slots_[linha] != 0) return;
-    if (at == 0) {
-      slots_[linha] = 1;
-      return;
-    }
-    starts_.push_back(at);
-    slots_[linha] = static_cast<std::uint32_t>(starts_.size() + 1);
-  }
-  LeaderList in_line_order() const {
-    LeaderList raiz;
-    raiz.reserve(static_cast<std::size_t>(
-        std::count_if(slots_.begin(), slots_.end(), [](std::uint32_t slot) { return slot != 0; })));
-    for (std::size_t linha = 1; linha < slots_.size(); ++linha) {
-      std::uint32_t slot = slots_[linha];
-      if (slot == 0) continue;
-      std::size_t at = slot == 1 ? 0 : starts_[slot - 2];
-      raiz.insere_bloco_basico(programa_.line(linha).substr(at), linha);
-    }
-    return raiz;
-  }
-
- private:
-  const Program& programa_;
-  std::vector<std::uint32_t> slots_;
-  std::vector<std::size_t> starts_;
-};
-
-// The lines that contain "goto", found by one search of the whole text;
-// with their labels' texts in `texts` when it is given.
-std::vector<Jump> find_jumps(const Program& programa, LabelIndex& index,
-                             std::vector<JumpTarget>* texts) {
-  std::vector<Jump> jumps;
-  std::string_view text = programa.text();
-  for (std::size_t at = text.find("goto"); at != std::string_view::npos;) {
-    std::size_t linha = programa.line_holding(at);
-    std::string_view line = programa.line(linha);
-    std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
-    std::optional<std::string_view> label = jump_label(line, at - line_start);
-    jumps.push_back(Jump{linha, label ? index.add(*label) : kNoLabel});
-    if (texts) texts->push_back(JumpTarget{linha, 0, label.value_or(std::string_view())});
-    at = text.find("goto", line_start + line.size());
-  }
-  return jumps;
-}
 
 // The first line other than the jump's own, `linha`, that contains label
 // `label`; none (line 0) if there is no such line.
@@ -82,20 +25,46 @@ Occurrence first_other_containing(const LabelIndex& index, std::uint32_t label,
   return Occurrence{};
 }
 
-// The target leaders of the jump on line `linha` to label `label`, given to
-// `mark` with where each text starts and why.
-template <typename Mark>
-void busca_lider(const LabelIndex& index, std::uint32_t label, std::size_t linha, Mark& mark) {
+// A leader one rule makes for a jump: its line (0 for none), where its text
+// starts, and why.
+struct RuleMark {
+  std::size_t linha;
+  std::size_t at;
+  CauseKind kind;
+};
+constexpr std::uint64_t kRulesPerJump = 3;
+constexpr std::uint64_t kAfterJumpRule = 2;
+
+// The target leaders of the jump on line `linha` to label `label`: the first
+// other line that contains the label, then the line that carries it.
+std::array<RuleMark, 2> busca_lider(const LabelIndex& index, std::uint32_t label,
+                                    std::size_t linha) {
   Occurrence found = first_other_containing(index, label, linha);
-  if (found.linha != 0) mark(found.linha, found.at, CauseKind::kJumpTarget);
   Occurrence carrier = index.carrying(label);
-  if (carrier.linha != 0) mark(carrier.linha, carrier.at, CauseKind::kLabelLine);
+  return {RuleMark{found.linha, found.at, CauseKind::kJumpTarget},
+          RuleMark{carrier.linha, carrier.at, CauseKind::kLabelLine}};
+}
+
+// The leaders `jump` makes, in the order its rules make them: its targets,
+// then the line after it.
+std::array<RuleMark, kRulesPerJump> rule_marks(const LabelIndex& index, const Jump& jump,
+                                               std::size_t line_count) {
+  std::array<RuleMark, kRulesPerJump> marks{RuleMark{0, 0, CauseKind::kJumpTarget},
+                                            RuleMark{0, 0, CauseKind::kLabelLine},
+                                            RuleMark{0, 0, CauseKind::kAfterJump}};
+  if (jump.label != kNoLabel) {
+    std::array<RuleMark, 2> targets = busca_lider(index, jump.label, jump.linha);
+    marks[0] = targets[0];
+    marks[1] = targets[1];
+  }
+  if (jump.linha < line_count) marks[kAfterJumpRule].linha = jump.linha + 1;
+  return marks;
 }
 
 // Every jump of the program, with the index of their labels read.
 struct Jumps {
   Jumps(const Program& programa, std::vector<JumpTarget>* texts, unsigned jobs)
-      : all(find_jumps(programa, index, texts)) {
+      : all(find_jumps(programa, jobs, index, texts)) {
     index.find(programa, jobs);
   }
   LabelIndex index;
@@ -111,30 +80,93 @@ std::size_t target_of(const LabelIndex& index, const Jump& jump) {
   return first_other_containing(index, jump.label, jump.linha).linha;
 }
 
+// The least jumps a thread marks the leaders of, and the least lines it
+// lists: below them, starting the thread costs more than the work it shares.
+constexpr std::size_t kJumpsPerPart = std::size_t{1} << 16;
+constexpr std::size_t kLinesPerPart = std::size_t{1} << 18;
+
+std::size_t line_parts(const Program& programa, unsigned jobs) {
+  return std::clamp<std::size_t>(programa.line_count() / kLinesPerPart, 1, jobs);
+}
+
+// Where the text starts that the rule in place `place` recorded: a line
+// after a jump is recorded whole, with no need to ask the index.
+std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
+  std::uint64_t rule = (place - 1) % kRulesPerJump;
+  if (rule == kAfterJumpRule) return 0;
+  const Jump& jump = jumps.all[(place - 1) / kRulesPerJump];
+  return busca_lider(jumps.index, jump.label, jump.linha)[rule].at;
+}
+
+// Every jump marks the lines its rules make leaders, on up to `jobs` threads.
+FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jobs) {
+  std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
+  FirstMarks marks(programa.line_count(), line_parts(programa, jobs), parts);
+  std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(jumps.all.size(), parts);
+  run_parts(ranges.size(), [&](std::size_t part) {
+    for (std::size_t number = ranges[part].first; number <= ranges[part].second; ++number) {
+      std::array<RuleMark, kRulesPerJump> made =
+          rule_marks(jumps.index, jumps.all[number - 1], programa.line_count());
+      for (std::uint64_t rule = 0; rule < kRulesPerJump; ++rule) {
+        if (made[rule].linha == 0) continue;
+        marks.mark(made[rule].linha, (number - 1) * kRulesPerJump + rule + 1);
+      }
+    }
+  });
+  return marks;
+}
+
+// The leaders in line order, each with the text of the rule that marked it
+// first, listed in ranges of lines on up to `jobs` threads.
+LeaderList in_line_order(const Program& programa, const Jumps& jumps, const FirstMarks& marks,
+                         unsigned jobs) {
+  std::vector<std::pair<std::size_t, std::size_t>> ranges =
+      line_ranges(programa.line_count(), line_parts(programa, jobs));
+  std::vector<std::size_t> first(ranges.size() + 1, 0);  // of each range's leaders
+  run_parts(ranges.size(), [&](std::size_t part) {
+    for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
+      if (marks.first(linha) != FirstMarks::kUnmarked) ++first[part + 1];
+    }
+  });
+  for (std::size_t part = 0; part < ranges.size(); ++part) first[part + 1] += first[part];
+  std::vector<bloco_basico> leaders;
+  assign_in_huge_pages(leaders, first.back(), bloco_basico{});
+  run_parts(ranges.size(), [&](std::size_t part) {
+    std::size_t next = first[part];
+    for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
+      std::uint64_t place = marks.first(linha);
+      if (place == FirstMarks::kUnmarked) continue;
+      leaders[next++] = bloco_basico{programa.line(linha).substr(text_start(jumps, place)), linha};
+    }
+  });
+  return LeaderList(std::move(leaders));
+}
+
 }  // namespace
 
 // Each jump, in line order, marks the first other line that contains its
-// label, then the line that carries it, then the line after it.
+// label, then the line that carries it, then the line after it; a line
+// marked more than once keeps the text of its first mark.
 LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWants& wants) {
   LeaderDetection found;
   bool keep_jumps = wants.jumps || wants.marks;
-  Jumps jumps_of(programa, keep_jumps ? &found.jumps : nullptr, wants.jobs);
-  const LabelIndex& index = jumps_of.index;
-  LeaderMarks marks(programa);
-  if (wants.marks) found.marks.reserve(3 * jumps_of.all.size());  // at most three each
-  for (std::uint32_t number = 0; number < jumps_of.all.size(); ++number) {
-    const Jump& jump = jumps_of.all[number];
-    auto mark = [&](std::size_t linha, std::size_t at, CauseKind kind) {
-      marks.mark(linha, at);
-      if (wants.marks) {
-        found.marks.push_back(LeaderMark{static_cast<std::uint32_t>(linha), number, kind});
+  Jumps jumps(programa, keep_jumps ? &found.jumps : nullptr, wants.jobs);
+  if (jumps.all.empty()) return found;  // every rule is a jump's
+  found.raiz =
+      in_line_order(programa, jumps, mark_leaders(programa, jumps, wants.jobs), wants.jobs);
+  if (!keep_jumps) return found;
+  if (wants.marks) found.marks.reserve(kRulesPerJump * jumps.all.size());  // at most three each
+  for (std::uint32_t number = 0; number < jumps.all.size(); ++number) {
+    const Jump& jump = jumps.all[number];
+    found.jumps[number].target = target_of(jumps.index, jump);
+    if (!wants.marks) continue;
+    for (const RuleMark& made : rule_marks(jumps.index, jump, programa.line_count())) {
+      if (made.linha != 0) {
+        found.marks.push_back(
+            LeaderMark{static_cast<std::uint32_t>(made.linha), number, made.kind});
       }
-    };
-    if (jump.label != kNoLabel) busca_lider(index, jump.label, jump.linha, mark);
-    if (jump.linha < programa.line_count()) mark(jump.linha + 1, 0, CauseKind::kAfterJump);
-    if (keep_jumps) found.jumps[number].target = target_of(index, jump);
+    }
   }
-  found.raiz = marks.in_line_order();
   return found;
 }
 

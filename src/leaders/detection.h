@@ -41,7 +41,7 @@ struct LeaderDetection {
 struct DetectionWants {
   bool jumps = false;
   bool marks = false;  // implies jumps
-  unsigned jobs = 1;   // the most threads the search for the labels may use
+  unsigned jobs = 1;   // the most threads detection may use
 };
 
 // Finds every leader of the program: the line after each jump, the first

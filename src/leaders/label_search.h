@@ -1,8 +1,8 @@
 // Finding where labels occur, for every jump at once: the first lines that
-// contain each label text anywhere, found by one read of the program with an
-// automaton over all the labels; and the first line that carries each
-// label's name among its leading labels, found by looking each leading
-// label up among the names.
+// contain each label text anywhere, and the first line that carries each
+// label's name among its leading labels, both found by one read of the
+// program with an automaton over all the labels and their names
+// (label_automaton.h, range_reader.h).
 #pragma once
 
 #include <array>
@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "leaders/label_table.h"
 #include "text/program.h"
-#include "text/text_ids.h"
 
 namespace blocos {
 
@@ -28,6 +28,10 @@ class LabelIndex {
   // Adds a jump's label before the read; gives its number (the same for
   // the same text). The label's bytes must outlive the index.
   std::uint32_t add(std::string_view label);
+  // Adds every label of `labels` to an index with none yet, each keeping
+  // its number there: the labels of the first range of jumps need no second
+  // lookup.
+  void add_all(LabelTable&& labels);
 
   // Reads `programa` once, after every label was added, in ranges of lines
   // on up to `jobs` threads; then no label can be added. What is found is
@@ -42,34 +46,45 @@ class LabelIndex {
   Occurrence carrying(std::uint32_t label) const;
 
  private:
-  class Automaton;
-  // What a range of lines found: a label's (or a name's) number, and where.
+  // What a range of lines found: a text's number, and where.
   struct Found {
-    std::uint32_t id;
+    std::uint32_t text;
     Occurrence where;
   };
+  struct PartFound {
+    std::vector<Found> contained;
+    std::vector<Found> carried;
+  };
   using Ranges = std::vector<std::pair<std::size_t, std::size_t>>;
-  // A part is given a range of lines for each this many bytes a label of the
-  // program: a part keeps 9 bytes a label, and 24 for each line it finds,
-  // besides what one read keeps, and a program with many labels for its
-  // size would pass its memory bounds if read in many parts.
-  static constexpr std::size_t kPartBytesPerLabel = 256;
+  // The most a part of the read keeps besides what one read keeps: a few
+  // bits a text, and what it finds, two lines a label and one a name. The
+  // parts together may keep as much as the program's text, no more, so a
+  // program with many labels for its size is read in fewer parts, or in one.
+  std::size_t part_bytes() const;
 
-  void find_containing(const Program& programa, const Automaton& automaton,
-                       const Ranges& ranges);
-  void find_carrying(const Program& programa, const Ranges& ranges);
-  template <typename Report>
-  void containing_in(const Program& programa, const Automaton& automaton,
-                     std::pair<std::size_t, std::size_t> range, const Report& report) const;
-  template <typename Report>
-  void carrying_in(const Program& programa, std::pair<std::size_t, std::size_t> range,
-                   const Report& report) const;
+  std::uint32_t add_text(std::string_view text);
+  // Makes text `id` the label `label`, with its name.
+  void add_name(std::uint32_t id, std::string_view label);
+  void read(const Program& programa, const Ranges& ranges);
+  template <typename Reader>
+  void read_in_parts(const Ranges& ranges, const Reader& read_range);
+  void keep_contained(std::uint32_t text, bool second, Occurrence where) {
+    found_[text].containing[second ? 1 : 0] = where;
+  }
+  void keep_carried(std::uint32_t text, Occurrence where) { carriers_[text] = where; }
 
-  TextIds labels_;
-  TextIds names_;
-  std::vector<std::uint32_t> name_of_;            // by label; kNoName for none
-  std::vector<std::array<Occurrence, 2>> found_;  // by label
-  std::vector<Occurrence> carriers_;              // by name
+  // The labels and their names, numbered together: a name is often a label.
+  LabelTable texts_;
+  std::vector<std::uint32_t> name_of_;  // by label, until the read is done; or kNone
+  std::vector<std::uint8_t> kinds_;     // by text: kLabel, kName
+  // What a jump asks of its label, in one record, as the jumps ask in the
+  // order of the program and not of the labels.
+  struct Findings {
+    std::array<Occurrence, 2> containing;
+    Occurrence carrier;  // of its name, once the read is done
+  };
+  std::vector<Findings> found_;       // by label
+  std::vector<Occurrence> carriers_;  // by name, until the read is done
 };
 
 }  // namespace blocos

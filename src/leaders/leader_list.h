@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace blocos {
@@ -20,6 +21,10 @@ struct bloco_basico {
 // once.
 class LeaderList {
  public:
+  LeaderList() = default;
+  // The leaders `leaders`, in ascending line order, each line once.
+  explicit LeaderList(std::vector<bloco_basico> leaders) : leaders_(std::move(leaders)) {}
+
   // Records a leader after the last one. Leaders come in ascending line
   // order, since detection sorts them first; a line already recorded keeps
   // its first text.

@@ -1,0 +1,48 @@
+// For each line, the first of the leader rules that marked it, kept so that
+// the rules can mark lines on several threads at once: the first is the
+// least of the rules' places in the order a single thread would follow, and
+// a line keeps the text that rule recorded.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace blocos {
+
+class FirstMarks {
+ public:
+  static constexpr std::uint64_t kUnmarked = 0;
+
+  // Unmarked lines; `parts` threads clear them, as a fresh page costs its
+  // first write more than the write itself and the lines are many. The
+  // lines are marked by `markers` threads.
+  FirstMarks(std::size_t lines, std::size_t parts, std::size_t markers);
+
+  // Marks line `linha` by the rule in place `place` (from 1) of that order.
+  // One thread alone stores the place plainly: a compare-and-swap would
+  // wait for each line's miss before the next could start.
+  void mark(std::size_t linha, std::uint64_t place) {
+    std::atomic<std::uint64_t>& first = first_[linha];
+    std::uint64_t seen = first.load(std::memory_order_relaxed);
+    if (!shared_) {
+      if (seen == kUnmarked || place < seen) first.store(place, std::memory_order_relaxed);
+      return;
+    }
+    while ((seen == kUnmarked || place < seen) &&
+           !first.compare_exchange_weak(seen, place, std::memory_order_relaxed)) {
+    }
+  }
+  // The place of the first rule that marked line `linha`, or kUnmarked.
+  // Read once every mark is made.
+  std::uint64_t first(std::size_t linha) const {
+    return first_[linha].load(std::memory_order_relaxed);
+  }
+
+ private:
+  std::unique_ptr<std::atomic<std::uint64_t>[]> first_;  // by line
+  bool shared_;
+};
+
+}  // namespace blocos

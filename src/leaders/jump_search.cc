@@ -1,0 +1,103 @@
+// The search for jumps: each range of lines is searched for "goto" and
+// numbers its labels in a table of its own, so the threads share nothing;
+// the index then numbers each range's distinct labels, range by range.
+#include "jump_search.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "leaders/huge_pages.h"
+#include "leaders/label_table.h"
+#include "leaders/labels.h"
+#include "text/parallel_runs.h"
+
+namespace blocos {
+
+namespace {
+
+// The least text a thread searches for jumps: below it, starting the
+// thread costs more than the search it shares.
+constexpr std::size_t kBytesPerPart = std::size_t{1} << 20;
+
+// What a range of lines holds: its jumps, with their labels numbered in
+// `labels`, and the labels' texts when they are asked for.
+struct RangeJumps {
+  std::vector<Jump> jumps;
+  std::vector<std::string_view> texts;
+  LabelTable labels;
+};
+
+// The lines of lines `range` that contain "goto", found by searching the
+// range's text; each is then the line reached by walking on from the last,
+// as the lines between are few beside the bytes searched. A jump without a
+// label (an empty one) is searched for nowhere.
+RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t> range,
+                    bool with_texts) {
+  RangeJumps found;
+  if (range.first > range.second) return found;
+  std::string_view text = programa.lines(range.first, range.second + 1);
+  std::size_t linha = range.first;
+  std::string_view line = programa.line(linha);
+  for (std::size_t at = text.find("goto"); at != std::string_view::npos;) {
+    while (line.data() + line.size() <= text.data() + at) line = programa.line(++linha);
+    std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
+    std::string_view label = jump_label(line, at - line_start).value_or(std::string_view());
+    found.jumps.push_back(Jump{linha, label.empty() ? kNoLabel : found.labels.id(label)});
+    if (with_texts) found.texts.push_back(label);
+    at = text.find("goto", line_start + line.size());
+  }
+  return found;
+}
+
+// The index's numbers for each range's labels, given range by range; the
+// first range's keep theirs, and the others are numbered by the index.
+std::vector<std::vector<std::uint32_t>> number_labels(std::vector<RangeJumps>& found,
+                                                      LabelIndex& index) {
+  std::vector<std::vector<std::uint32_t>> numbers(found.size());
+  numbers[0].resize(found[0].labels.size());
+  for (std::uint32_t id = 0; id < numbers[0].size(); ++id) numbers[0][id] = id;
+  index.add_all(std::move(found[0].labels));
+  for (std::size_t part = 1; part < found.size(); ++part) {
+    for (std::string_view label : found[part].labels.texts()) {
+      numbers[part].push_back(index.add(label));
+    }
+  }
+  return numbers;
+}
+
+}  // namespace
+
+std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& index,
+                             std::vector<JumpTarget>* texts) {
+  std::size_t parts = std::clamp<std::size_t>(programa.text().size() / kBytesPerPart, 1, jobs);
+  std::vector<std::pair<std::size_t, std::size_t>> ranges =
+      line_ranges(programa.line_count(), parts);
+  std::vector<RangeJumps> found(ranges.size());
+  run_parts(ranges.size(), [&](std::size_t part) {
+    found[part] = jumps_in(programa, ranges[part], texts != nullptr);
+  });
+  const std::vector<std::vector<std::uint32_t>> numbers = number_labels(found, index);
+  std::vector<std::size_t> first(ranges.size() + 1, 0);  // of each range's jumps
+  for (std::size_t part = 0; part < ranges.size(); ++part) {
+    first[part + 1] = first[part] + found[part].jumps.size();
+  }
+  // Filled at once by the threads: in huge pages, the few faults take less
+  // than the writes.
+  std::vector<Jump> jumps;
+  assign_in_huge_pages(jumps, first.back(), Jump{0, kNoLabel});
+  if (texts) texts->resize(first.back());
+  run_parts(ranges.size(), [&](std::size_t part) {
+    for (std::size_t k = 0; k < found[part].jumps.size(); ++k) {
+      Jump jump = found[part].jumps[k];
+      if (jump.label != kNoLabel) jump.label = numbers[part][jump.label];
+      jumps[first[part] + k] = jump;
+      if (texts) (*texts)[first[part] + k] = JumpTarget{jump.linha, 0, found[part].texts[k]};
+    }
+    found[part] = RangeJumps();
+  });
+  return jumps;
+}
+
+}  // namespace blocos

@@ -1,0 +1,103 @@
+// The automaton that finds every label inside a line at once (Aho-Corasick
+// over the jumps' labels), laid out for a read that visits its states at
+// random: a state is one small record holding everything a step reads, the
+// records are numbered breadth first so that a state's children sit side by
+// side, and a byte that no label holds sends the read back to the start
+// without a walk down the failure links.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace blocos {
+
+class LabelAutomaton {
+ public:
+  static constexpr std::uint32_t kStart = 0;
+  static constexpr std::uint32_t kNoLabel = UINT32_MAX;
+
+  // The automaton of `labels`, numbered by their place there; they must be
+  // distinct and their bytes outlive the automaton. `order` lists the
+  // numbers in sorted order of their texts. An empty label is never found.
+  LabelAutomaton(const std::vector<std::string_view>& labels,
+                 const std::vector<std::uint32_t>& order);
+
+  // The state after `state` reads `byte`.
+  std::uint32_t step(std::uint32_t state, unsigned char byte) const {
+    if (!in_labels_[byte]) return kStart;
+    for (;;) {
+      std::uint32_t next = child(state, byte);
+      if (next != kStart || state == kStart) return next;
+      state = states_[state].fail;
+    }
+  }
+  // The first byte from `from` up to `end` that begins a label, or `end`:
+  // the read stays at the start until then.
+  // Where every label begins with the same byte, as numbered labels often
+  // do, the search for it is the library's.
+  const char* next_start(const char* from, const char* end) const {
+    if (only_start_ >= 0) {
+      const void* found = std::memchr(from, only_start_, static_cast<std::size_t>(end - from));
+      return found ? static_cast<const char*>(found) : end;
+    }
+    while (from != end && !begins_label_[static_cast<unsigned char>(*from)]) ++from;
+    return from;
+  }
+  // The longest label that ends where the read reached `state`, or kNoLabel;
+  // after it, next_label() gives the next shorter ones that end there too.
+  std::uint32_t longest_label(std::uint32_t state) const { return states_[state].label; }
+  std::uint32_t next_label(std::uint32_t label) const { return shorter_[label]; }
+
+ private:
+  // 16 bytes: four states to a cache line. A state whose children's bytes
+  // lie within 16 of each other (the digits of numbered labels) finds the
+  // child for a byte from a mask of those bytes, without reading the
+  // children; any other reads its children one after the other.
+  struct State {
+    std::uint32_t first_child;  // its children run up to the next state's first
+    std::uint32_t fail;         // the longest proper suffix that is a state
+    std::uint32_t label;        // as longest_label()
+    unsigned char byte;         // the byte that leads here from the parent
+    unsigned char first_byte;   // of its first child, when
+    std::uint16_t near;         // bit i: a child for first_byte + i; else 0
+  };
+
+  std::uint32_t child(std::uint32_t state, unsigned char byte) const {
+    if (state == kStart) return start_next_[byte];
+    const State& from = states_[state];
+    if (from.near != 0) {
+      unsigned offset = static_cast<unsigned>(byte - from.first_byte) & 0xFF;
+      if (offset >= 16 || ((from.near >> offset) & 1) == 0) return kStart;
+      return from.first_child + ones(from.near & ((1u << offset) - 1));
+    }
+    std::uint32_t end = states_[state + 1].first_child;
+    for (std::uint32_t c = from.first_child; c < end; ++c) {
+      if (states_[c].byte == byte) return c;
+    }
+    return kStart;
+  }
+  // The bits set in `mask`, counted without a call where the machine has
+  // no instruction for it.
+  static unsigned ones(unsigned mask) {
+    mask = mask - ((mask >> 1) & 0x5555u);
+    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
+    mask = (mask + (mask >> 4)) & 0x0F0Fu;
+    return (mask + (mask >> 8)) & 0x1Fu;
+  }
+  void build(const std::vector<std::string_view>& labels, const std::vector<std::uint32_t>& order);
+  void mark_near_children();
+  void link();
+
+  std::vector<State> states_;           // and one past the last, for its first child
+  std::vector<std::uint32_t> shorter_;  // by label: the next shorter label ending with it
+  std::array<std::uint32_t, 256> start_next_{};
+  std::array<bool, 256> in_labels_{};     // bytes that some label holds
+  std::array<bool, 256> begins_label_{};  // bytes that some label begins with
+  int only_start_ = -1;                   // the one such byte, if only one
+};
+
+}  // namespace blocos

@@ -1,0 +1,103 @@
+// Numbers for distinct label texts, from 0 in the order they are first met.
+// A slot of the table holds a text's first eight bytes and its length
+// beside its number, so a lookup of a label of up to eight bytes (most are)
+// reads one slot and nothing else: with hundreds of thousands of labels the
+// table outgrows the caches, and each further read would be another miss.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "text/text_hash.h"
+
+namespace blocos {
+
+// The first eight bytes of `text`, the first one highest, zeros after its
+// end: two texts compare as their heads do, unless the heads are equal.
+inline std::uint64_t text_head(std::string_view text) {
+  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  std::memcpy(bytes, text.data(), text.size() < 8 ? text.size() : 8);
+  std::uint64_t head = 0;
+  for (unsigned char byte : bytes) head = head << 8 | byte;
+  return head;
+}
+
+class LabelTable {
+ public:
+  // The number of `text`, given a new one if it had none. Its bytes must
+  // outlive the table.
+  std::uint32_t id(std::string_view text) {
+    if ((texts_.size() + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slots_[find_slot(text)];
+    if (slot.id == kEmpty) {
+      slot = Slot{text_head(text), short_size(text), static_cast<std::uint32_t>(texts_.size())};
+      texts_.push_back(text);
+    }
+    return slot.id;
+  }
+  // The number of `text`, or none if it has none.
+  std::optional<std::uint32_t> find(std::string_view text) const {
+    if (slots_.empty()) return std::nullopt;
+    std::uint32_t id = slots_[find_slot(text)].id;
+    if (id == kEmpty) return std::nullopt;
+    return id;
+  }
+  std::string_view text(std::uint32_t id) const { return texts_[id]; }
+  const std::vector<std::string_view>& texts() const { return texts_; }
+  std::size_t size() const { return texts_.size(); }
+
+ private:
+  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  struct Slot {
+    std::uint64_t head;
+    std::uint32_t size;  // kEmpty for this size or more
+    std::uint32_t id;
+  };
+
+  static std::uint32_t short_size(std::string_view text) {
+    return text.size() < kEmpty ? static_cast<std::uint32_t>(text.size()) : kEmpty;
+  }
+  // A short text is hashed by its slot's fields, so that growing the table
+  // reads no text that fits in a slot.
+  std::size_t short_hash(std::uint64_t head, std::uint32_t size) const {
+    const std::uint64_t key[2] = {head, size};
+    return XXH3_64bits_withSeed(key, sizeof key, hash_.seed);
+  }
+  std::size_t hash(const Slot& slot) const {
+    return slot.size > 8 ? hash_(texts_[slot.id]) : short_hash(slot.head, slot.size);
+  }
+  std::size_t find_slot(std::string_view text) const {
+    const Slot key{text_head(text), short_size(text), 0};
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = (key.size > 8 ? hash_(text) : short_hash(key.head, key.size)) & mask;;
+         i = (i + 1) & mask) {
+      const Slot& slot = slots_[i];
+      if (slot.id == kEmpty) return i;
+      if (slot.head == key.head && slot.size == key.size &&
+          (key.size <= 8 || texts_[slot.id] == text)) {
+        return i;
+      }
+    }
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{0, 0, kEmpty});
+    std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.id == kEmpty) continue;
+      std::size_t i = hash(slot) & mask;
+      while (slots_[i].id != kEmpty) i = (i + 1) & mask;
+      slots_[i] = slot;
+    }
+  }
+
+  TextHash hash_;
+  std::vector<Slot> slots_;
+  std::vector<std::string_view> texts_;
+};
+
+}  // namespace blocos

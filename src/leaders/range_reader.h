@@ -1,0 +1,218 @@
+// Reading a range of lines once with the labels' automaton, for both
+// questions the leader search asks of each line: which labels the line
+// contains (the first two lines of each label), and which label name it
+// carries among its leading labels (the first line of each name). A leading
+// label ends where the automaton's read of the line is, so the name it
+// carries is one of the texts that end there: no table is looked up for it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "leaders/label_automaton.h"
+#include "leaders/label_search.h"
+#include "leaders/labels.h"
+#include "leaders/text_bits.h"
+#include "text/program.h"
+
+namespace blocos {
+
+// The texts the automaton was built from, by number: each is a jump's label,
+// a label's name, or both.
+struct SearchedTexts {
+  const std::vector<std::string_view>& texts;
+  // Their lengths, or UINT32_MAX for that length or more: read at random,
+  // four bytes a text stay in the caches better than a text's view.
+  const std::vector<std::uint32_t>& lengths;
+  const TextBits& labels;
+  const TextBits& names;
+  std::size_t label_count;
+  std::size_t name_count;
+};
+
+// `Report` takes contained(text, second, where), with where the line and
+// the end of the text's first occurrence on it, and second whether it is the
+// text's second line; and carried(text, where), with where the line and the
+// start of the leading label. Each is told in line order.
+template <typename Report>
+class RangeReader {
+ public:
+  RangeReader(const LabelAutomaton& automaton, const SearchedTexts& searched, Report& report)
+      : automaton_(automaton),
+        searched_(searched),
+        report_(report),
+        on_line_(searched.texts.size()),
+        once_(searched.texts.size()),
+        twice_(searched.texts.size()),
+        spent_(searched.texts.size()),
+        carried_(searched.texts.size()),
+        uncontained_(searched.label_count),
+        uncarried_(searched.name_count) {}
+
+  // Reads lines `range`, stopping once every label was found twice and
+  // every name carried.
+  void read(const Program& programa, std::pair<std::size_t, std::size_t> range) {
+    for (std::size_t first = range.first;
+         first <= range.second && (uncontained_ > 0 || uncarried_ > 0); first += kLanes) {
+      std::size_t count = std::min(range.second - first + 1, kLanes);
+      for (std::size_t lane = 0; lane < count; ++lane)
+        start(lanes_[lane], programa.line(first + lane));
+      for (std::size_t lane = 0; lane < count; ++lane) {
+        for (;;) {
+          walk(lane, count);
+          take(lanes_[lane], first + lane);
+          if (lanes_[lane].next == lanes_[lane].end) break;
+        }
+        for (std::uint32_t text : seen_) on_line_.reset(text);
+        seen_.clear();
+      }
+    }
+  }
+
+ private:
+  // Where the read of a line reached a state that some text ends at.
+  struct End {
+    std::uint32_t state;
+    std::size_t end;  // one past the byte read
+  };
+  // A line being read: how far its walk got, and what it met that was not
+  // yet taken.
+  struct Lane {
+    const char* begin;
+    const char* next;
+    const char* end;
+    std::uint32_t state;
+    std::vector<End> ends;
+    bool leading_read;                    // once something ends on the line
+    std::optional<LeadingLabel> leading;  // the next leading label to take
+  };
+  // The states are read at random once the labels are many, each step
+  // waiting on the state the last one found: the lines are walked kLanes at
+  // a time, a byte of each in turn, so that their waits overlap. What each
+  // walk meets is then taken line by line, in order; a walk that met
+  // kMostEnds waits for its line to be taken, so that a long line of labels
+  // holds no more than that.
+  static constexpr std::size_t kLanes = 8;
+  static constexpr std::size_t kMostEnds = std::size_t{1} << 14;
+
+  static void start(Lane& lane, std::string_view line) {
+    lane.begin = lane.next = line.data();
+    lane.end = line.data() + line.size();
+    lane.state = LabelAutomaton::kStart;
+    lane.ends.clear();
+    lane.leading_read = false;
+  }
+
+  // Walks lanes `from` to `count` until each is read or waits.
+  void walk(std::size_t from, std::size_t count) {
+    for (bool walking = true; walking;) {
+      walking = false;
+      for (std::size_t lane = from; lane < count; ++lane) {
+        if (lanes_[lane].next == lanes_[lane].end || lanes_[lane].ends.size() == kMostEnds)
+          continue;
+        step(lanes_[lane]);
+        walking = true;
+      }
+    }
+  }
+
+  // Reads one byte of `lane`'s line, after passing those that leave the
+  // read at the start with one test each.
+  void step(Lane& lane) {
+    if (lane.state == LabelAutomaton::kStart) {
+      lane.next = automaton_.next_start(lane.next, lane.end);
+      if (lane.next == lane.end) return;
+    }
+    lane.state = automaton_.step(lane.state, static_cast<unsigned char>(*lane.next++));
+    if (automaton_.longest_label(lane.state) != LabelAutomaton::kNoLabel) {
+      lane.ends.push_back(End{lane.state, static_cast<std::size_t>(lane.next - lane.begin)});
+    }
+  }
+
+  // What the walk of line `linha` met so far: where no text ends, the line
+  // contains no label and a leading label that ends there carries no name.
+  void take(Lane& lane, std::size_t linha) {
+    if (lane.ends.empty()) return;
+    std::string_view line(lane.begin, static_cast<std::size_t>(lane.end - lane.begin));
+    if (!lane.leading_read) {
+      lane.leading = leading_label(line);
+      lane.leading_read = true;
+    }
+    for (const End& at : lane.ends) {
+      contained(at.state, linha, at.end);
+      for (std::optional<LeadingLabel>& leading = lane.leading;
+           leading && leading->begin + leading->size <= at.end;
+           leading = leading_label(line, leading->after)) {
+        if (leading->begin + leading->size == at.end) carried(at.state, *leading, linha);
+      }
+    }
+    lane.ends.clear();
+  }
+
+  // The labels that end at `end`, where the read reached `state`, from the
+  // longest. A label already seen on this line had the labels that end it
+  // seen with it; and one spent, reported twice with all that end it, ends
+  // the walk: once most labels are, the walk stops at once.
+  void contained(std::uint32_t state, std::size_t linha, std::size_t end) {
+    std::uint32_t longest = automaton_.longest_label(state);
+    bool all_twice = true;
+    for (std::uint32_t text = longest; text != LabelAutomaton::kNoLabel && !spent_.has(text);
+         text = automaton_.next_label(text)) {
+      if (on_line_.has(text)) {
+        all_twice = false;
+        break;
+      }
+      on_line_.set(text);
+      seen_.push_back(text);
+      if (twice_.has(text) || !searched_.labels.has(text)) continue;
+      all_twice = false;
+      report_.contained(text, once_.has(text), Occurrence{linha, end});
+      if (!once_.has(text)) {
+        once_.set(text);
+      } else {
+        twice_.set(text);
+        --uncontained_;
+      }
+    }
+    if (all_twice && longest != LabelAutomaton::kNoLabel) spent_.set(longest);
+  }
+
+  // The texts that end where `leading` does come from the longest; the one
+  // as long as it is its word, if any.
+  void carried(std::uint32_t state, const LeadingLabel& leading, std::size_t linha) {
+    std::uint32_t text = automaton_.longest_label(state);
+    while (text != LabelAutomaton::kNoLabel && length(text) > leading.size) {
+      text = automaton_.next_label(text);
+    }
+    if (text == LabelAutomaton::kNoLabel || length(text) != leading.size) return;
+    if (!searched_.names.has(text) || carried_.has(text)) return;
+    carried_.set(text);
+    --uncarried_;
+    report_.carried(text, Occurrence{linha, leading.begin});
+  }
+
+  std::size_t length(std::uint32_t text) const {
+    std::uint32_t length = searched_.lengths[text];
+    return length != UINT32_MAX ? length : searched_.texts[text].size();
+  }
+
+  const LabelAutomaton& automaton_;
+  const SearchedTexts& searched_;
+  Report& report_;
+  TextBits on_line_;                 // texts seen on the line being read
+  std::vector<std::uint32_t> seen_;  // those, to forget after the line
+  TextBits once_;                    // labels reported on one line, or on two
+  TextBits twice_;
+  TextBits spent_;
+  TextBits carried_;  // names reported
+  std::size_t uncontained_;
+  std::size_t uncarried_;
+  Lane lanes_[kLanes];
+};
+
+}  // namespace blocos
