@@ -12,7 +12,8 @@ BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
 }
 
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
-  Fields fields = fields_of(text);
+  ScannedLine scanned = scan_line(text);
+  Fields fields = scanned.fields;
   if (!fields.assignment) return text;
   std::optional<std::string_view> target = fields.target;
   std::optional<std::size_t> first_rewriter;
@@ -22,40 +23,53 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   // an operand of its own expression ends every record of that expression
   // before they compare.
   std::optional<se> expression = recorded_expression(fields);
+  std::optional<Operands> operands;  // of `expression`, once looked up
   // Each rewrite only adds a blank to the kept head, and the fields read the
   // same with one blank there as with many: the chain is followed on the
   // line rewritten once to take each holder, and the line's text is made
-  // once, at its end, so a chain costs the length of its last text.
-  std::optional<se> rewriter;
+  // once, at its end, so a chain costs the length of its last text. Most
+  // rewritten lines' fields follow from the line's own, with no text made.
+  std::optional<Rewriter> rewriter;
   std::size_t rewrites = 0;
+  bool fields_known = true;
   while (expression) {
-    std::optional<ExpressionKey> key = known_key(*expression);
-    if (!key) break;
-    std::optional<LiveExpressions::Found> found = live_.earliest(*key, from);
+    operands = look_up(*expression);
+    if (!operands->key) break;
+    std::optional<LiveExpressions::Found> found = live_.earliest(*operands->key, from);
     if (!found) break;
-    rewriter = se{names_.text(found->holder), names_.text(found->key.operando1),
-                  names_.text(found->key.operando2), found->key.operacao, found->key.unary};
+    // The record's key is this one: its second operand is this one's text.
+    rewriter = Rewriter{names_.text(found->holder), expression->operando2.back() == ';'};
     ++rewrites;
-    scratch_.clear();
-    append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';');
-    fields = fields_of(scratch_);
+    if (std::optional<Fields> kept = rewritten_fields(scanned, rewriter->holder)) {
+      fields = *kept;
+    } else {
+      scratch_.clear();
+      append_rewrite(scratch_, text, rewriter->holder, rewriter->semicolon);
+      fields = fields_of(scratch_);
+      fields_known = false;
+    }
     expression = recorded_expression(fields);
+    operands.reset();
     if (log_ != nullptr) log_step(position, text, *rewriter, rewrites, found->position);
     if (!first_rewriter) first_rewriter = found->position;
     from = found->position + 1;
   }
   if (rewriter) {
     scratch_.clear();
-    append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';',
-                   rewrites);
+    append_rewrite(scratch_, text, rewriter->holder, rewriter->semicolon, rewrites);
     text = texts_->store(scratch_);
-    fields = fields_of(text);
+    if (!fields_known) {  // the fields must view the kept text
+      fields = fields_of(text);
+      expression = recorded_expression(fields);
+      operands.reset();
+    }
   }
   // A rewrite keeps the text up to the first "=", and with it the target,
   // unless the line began with "=": the records from the first rewriter on
   // then meet the new target.
-  std::optional<std::uint32_t> holder = fields.target ? names_.find(*fields.target)
-                                                      : std::nullopt;
+  TextKey target_key = names_.key(fields.target.value_or(std::string_view()));
+  std::optional<std::uint32_t> holder =
+      fields.target ? names_.find(target_key) : std::nullopt;
   if (!first_rewriter || fields.target == target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
     log_ends(position, fields.target);
@@ -65,24 +79,28 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     if (holder) live_.end_made_from(*holder, *first_rewriter);
     log_ends(position, fields.target);
   }
-  if (std::optional<se> recorded = recorded_expression(fields)) {
-    record(expression_of(*recorded), holder, position);
+  if (expression) {
+    if (!operands) operands = look_up(*expression);
+    record(*expression, numbered(*expression, *operands), target_key, holder, position);
   }
   return text;
 }
 
-std::optional<ExpressionKey> BlockPass::known_key(const se& expression) const {
-  std::optional<std::uint32_t> operando1 = names_.find(expression.operando1);
-  std::optional<std::uint32_t> operando2 = names_.find(expression.operando2);
-  if (!operando1 || !operando2) return std::nullopt;
-  return ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary};
+BlockPass::Operands BlockPass::look_up(const se& expression) const {
+  Operands operands{names_.key(expression.operando1), names_.key(expression.operando2),
+                    std::nullopt};
+  std::optional<std::uint32_t> operando1 = names_.find(operands.first);
+  std::optional<std::uint32_t> operando2 = names_.find(operands.second);
+  if (operando1 && operando2) {
+    operands.key = ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary};
+  }
+  return operands;
 }
 
-BlockPass::Expression BlockPass::expression_of(const se& expression) {
-  return Expression{expression,
-                    ExpressionKey{names_.id(expression.operando1),
-                                  names_.id(expression.operando2), expression.operacao,
-                                  expression.unary}};
+ExpressionKey BlockPass::numbered(const se& expression, const Operands& operands) {
+  if (operands.key) return *operands.key;
+  return ExpressionKey{names_.id(operands.first), names_.id(operands.second),
+                       expression.operacao, expression.unary};
 }
 
 void BlockPass::end_records(std::optional<std::string_view> target, std::size_t before) {
@@ -92,28 +110,27 @@ void BlockPass::end_records(std::optional<std::string_view> target, std::size_t 
   }
 }
 
-void BlockPass::record(const Expression& expression, std::optional<std::uint32_t> holder,
-                       std::size_t position) {
-  const se& e = expression.expression;
+void BlockPass::record(const se& e, const ExpressionKey& key, const TextKey& target,
+                       std::optional<std::uint32_t> holder, std::size_t position) {
   auto name_of = [&](std::string_view operand, std::uint32_t operand_id) {
     std::string_view name = operand_name(operand);
     if (name.empty()) return LiveExpressions::kNoName;
     return name.size() == operand.size() ? operand_id : names_.id(name);
   };
-  std::uint32_t holder_id = holder ? *holder : names_.id(e.operador);
-  std::uint32_t names[3] = {name_of(e.operando1, expression.key.operando1),
-                            name_of(e.operando2, expression.key.operando2), holder_id};
+  std::uint32_t holder_id = holder ? *holder : names_.id(target);
+  std::uint32_t names[3] = {name_of(e.operando1, key.operando1),
+                            name_of(e.operando2, key.operando2), holder_id};
   if (names[1] == names[0]) names[1] = LiveExpressions::kNoName;
   if (names[2] == names[0] || names[2] == names[1]) names[2] = LiveExpressions::kNoName;
-  live_.record(expression.key, holder_id, names, position);
+  live_.record(key, holder_id, names, position);
 }
 
-void BlockPass::log_step(std::size_t position, std::string_view line, const se& rewriter,
+void BlockPass::log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
                          std::size_t steps, std::size_t reused) {
   step_.clear();
-  append_rewrite(step_, line, rewriter.operador, rewriter.operando2.back() == ';', steps);
+  append_rewrite(step_, line, rewriter.holder, rewriter.semicolon, steps);
   std::string_view after = texts_->store(step_);
-  log_->rewrote(position, steps == 1 ? line : last_step_, after, rewriter.operador, reused);
+  log_->rewrote(position, steps == 1 ? line : last_step_, after, rewriter.holder, reused);
   last_step_ = after;
 }
 

@@ -47,22 +47,31 @@ class BlockPass {
   void end_block();
 
  private:
-  // The expression a line records, with the key it is found by.
-  struct Expression {
-    se expression;
-    ExpressionKey key;
+  // An expression's operands, hashed once for every look-up of them, and
+  // the key the expression is found by when both have numbers (else no
+  // record has it).
+  struct Operands {
+    TextKey first;
+    TextKey second;
+    std::optional<ExpressionKey> key;
   };
+  Operands look_up(const se& expression) const;
   // The key of `expression`, numbering its operands if need be.
-  Expression expression_of(const se& expression);
-  // Its key if both operands have numbers; else no record has it.
-  std::optional<ExpressionKey> known_key(const se& expression) const;
+  ExpressionKey numbered(const se& expression, const Operands& operands);
   void end_records(std::optional<std::string_view> target, std::size_t before);
-  // `holder` is the number of the recorded variable's name, if it has one.
-  void record(const Expression& expression, std::optional<std::uint32_t> holder,
-              std::size_t position);
+  // `holder` is the number of the recorded variable's name, `target`, if
+  // it has one.
+  void record(const se& expression, const ExpressionKey& key, const TextKey& target,
+              std::optional<std::uint32_t> holder, std::size_t position);
 
+  // What a rewrite takes: the variable that holds the value, and whether
+  // the recorded second operand ended in ";".
+  struct Rewriter {
+    std::string_view holder;
+    bool semicolon;
+  };
   // Tells the log step `steps` of the rewrite of `line` (its text as given).
-  void log_step(std::size_t position, std::string_view line, const se& rewriter,
+  void log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
                 std::size_t steps, std::size_t reused);
   // Tells the log the records just ended by `variable`'s assignment.
   void log_ends(std::size_t position, std::optional<std::string_view> variable);

@@ -49,6 +49,22 @@ struct Fields {
 // The fields of `line`, found in one pass over it.
 Fields fields_of(std::string_view line);
 
+// A line's fields with what a rewrite of it keeps of them.
+struct ScannedLine {
+  Fields fields;
+  // The rewrite keeps the text before the first "=": when no operator
+  // stands there and the target was not read past a leading "=", the
+  // rewritten line has the same target and an operator only if the
+  // variable it takes has one.
+  bool rewrite_keeps_fields = false;
+};
+ScannedLine scan_line(std::string_view line);
+
+// The fields of `line` rewritten once or more to take `operador` (the
+// target of a line that records its expression), when they follow from
+// `line`'s; none when the rewritten text must be read again.
+std::optional<Fields> rewritten_fields(const ScannedLine& line, std::string_view operador);
+
 // The variable an operand names: its text less trailing ";" and line feeds.
 std::string_view operand_name(std::string_view operand);
 

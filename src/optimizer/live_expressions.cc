@@ -23,11 +23,11 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              const std::uint32_t (&names)[3], std::size_t position) {
   if ((key_count_ + 1) * 2 > key_slots_.size()) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
-  records_[id] = Record{key, holder, position, id, kNone, {}};
-  std::size_t slot = key_slot(key);
-  std::uint32_t head = key_slots_[slot];
+  records_[id] = Record{key, holder, static_cast<std::uint32_t>(position), id, kNone, {}};
+  KeySlot& slot = key_slots_[key_slot(key)];
+  std::uint32_t head = slot.head;
   if (head == kNone) {
-    key_slots_[slot] = id;
+    slot = KeySlot{key, id};
     ++key_count_;
   } else {
     std::uint32_t tail = records_[head].previous;
@@ -43,7 +43,7 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
 std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
   std::size_t mask = key_slots_.size() - 1;
   for (std::size_t i = key_hash_(key) & mask;; i = (i + 1) & mask) {
-    if (key_slots_[i] == kNone || records_[key_slots_[i]].key == key) return i;
+    if (key_slots_[i].head == kNone || key_slots_[i].key == key) return i;
   }
 }
 
@@ -51,27 +51,27 @@ std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
 // slot does not lie between the hole and them.
 void LiveExpressions::erase_key_slot(std::size_t hole) {
   std::size_t mask = key_slots_.size() - 1;
-  for (std::size_t next = (hole + 1) & mask; key_slots_[next] != kNone;
+  for (std::size_t next = (hole + 1) & mask; key_slots_[next].head != kNone;
        next = (next + 1) & mask) {
-    std::size_t home = key_hash_(records_[key_slots_[next]].key) & mask;
+    std::size_t home = key_hash_(key_slots_[next].key) & mask;
     bool stays = hole < next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (stays) continue;
     key_slots_[hole] = key_slots_[next];
     hole = next;
   }
-  key_slots_[hole] = kNone;
+  key_slots_[hole].head = kNone;
   --key_count_;
 }
 
 void LiveExpressions::grow_keys() {
-  std::vector<std::uint32_t> old = std::move(key_slots_);
-  key_slots_.assign(old.empty() ? 16 : old.size() * 2, kNone);
+  std::vector<KeySlot> old = std::move(key_slots_);
+  key_slots_.assign(old.empty() ? 16 : old.size() * 2, KeySlot{});
   std::size_t mask = key_slots_.size() - 1;
-  for (std::uint32_t head : old) {
-    if (head == kNone) continue;
-    std::size_t i = key_hash_(records_[head].key) & mask;
-    while (key_slots_[i] != kNone) i = (i + 1) & mask;
-    key_slots_[i] = head;
+  for (const KeySlot& slot : old) {
+    if (slot.head == kNone) continue;
+    std::size_t i = key_hash_(slot.key) & mask;
+    while (key_slots_[i].head != kNone) i = (i + 1) & mask;
+    key_slots_[i] = slot;
   }
 }
 
@@ -93,10 +93,9 @@ void LiveExpressions::add_link(std::uint32_t name, std::uint32_t id) {
 std::optional<LiveExpressions::Found> LiveExpressions::earliest(
     const ExpressionKey& key, std::size_t from) const {
   if (key_slots_.empty()) return std::nullopt;
-  for (std::uint32_t id = key_slots_[key_slot(key)]; id != kNone; id = records_[id].next) {
-    if (records_[id].position >= from) {
-      return Found{records_[id].key, records_[id].holder, records_[id].position};
-    }
+  for (std::uint32_t id = key_slots_[key_slot(key)].head; id != kNone;
+       id = records_[id].next) {
+    if (records_[id].position >= from) return Found{records_[id].holder, records_[id].position};
   }
   return std::nullopt;
 }
@@ -133,7 +132,7 @@ void LiveExpressions::end(std::uint32_t id) {
     if (record.links[i].name != kNoName) unlink(3 * id + i);
   }
   std::size_t slot = key_slot(record.key);
-  std::uint32_t head = key_slots_[slot];
+  std::uint32_t head = key_slots_[slot].head;
   if (id != head) {
     records_[record.previous].next = record.next;
     records_[record.next != kNone ? record.next : head].previous = record.previous;
@@ -141,7 +140,7 @@ void LiveExpressions::end(std::uint32_t id) {
     erase_key_slot(slot);
   } else {
     records_[record.next].previous = record.previous;
-    key_slots_[slot] = record.next;
+    key_slots_[slot].head = record.next;
   }
   record.key.operacao = 0;
   free_records_.push_back(id);
@@ -164,8 +163,8 @@ void LiveExpressions::clear() {
   for (std::uint32_t id = 0; id < records_.size(); ++id) {
     if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
     std::size_t i = key_hash_(records_[id].key) & mask;
-    while (key_slots_[i] != id) i = (i + 1) & mask;
-    key_slots_[i] = kNone;
+    while (key_slots_[i].head != id) i = (i + 1) & mask;
+    key_slots_[i].head = kNone;
   }
   key_count_ = 0;
   records_.clear();

@@ -4,7 +4,9 @@
 // (its operands' variables and the variable that holds its value), to end
 // the records that an assignment touches. Texts are known by small numbers
 // (Names), so the indexes hash and compare numbers; each record is made
-// once and ended once, each in amortised constant time.
+// once and ended once, each in amortised constant time. The table of
+// expressions holds each key in its slot, and a record fills one cache
+// line: a look-up touches the slot, and the record only when it is found.
 #pragma once
 
 #include <cstddef>
@@ -23,8 +25,12 @@ namespace blocos {
 // Numbers the distinct texts of a block, from 0.
 class Names {
  public:
+  // `text` hashed, for the look-ups below: a line hashes each name once.
+  TextKey key(std::string_view text) const { return ids_.key(text); }
+  std::uint32_t id(const TextKey& key) { return ids_.id(key); }
   std::uint32_t id(std::string_view text) { return ids_.id(text); }
-  // The number of `text`, or none if it has none yet.
+  // The number of the text, or none if it has none yet.
+  std::optional<std::uint32_t> find(const TextKey& key) const { return ids_.find(key); }
   std::optional<std::uint32_t> find(std::string_view text) const { return ids_.find(text); }
   std::string_view text(std::uint32_t id) const { return ids_.text(id); }
   void clear() { ids_.clear(); }
@@ -69,7 +75,6 @@ class LiveExpressions {
               const std::uint32_t (&names)[3], std::size_t position);
 
   struct Found {
-    ExpressionKey key;
     std::uint32_t holder;
     std::size_t position;
   };
@@ -110,16 +115,21 @@ class LiveExpressions {
   // A record keeps numbers only: its texts are those of its key and holder.
   // The records of a key are a list from its head, which the table of keys
   // holds; the head's `previous` is the list's last record.
-  struct Record {
+  struct alignas(64) Record {
     ExpressionKey key;  // operacao 0: an ended record
     std::uint32_t holder;
-    std::size_t position;
+    std::uint32_t position;        // lines are numbered in 32 bits
     std::uint32_t previous, next;  // in the list of its key
     Link links[3];                 // in the lists of its names
   };
+  // A slot of the table of keys: a key, and the record that heads its list
+  // (kNone: the slot is empty).
+  struct KeySlot {
+    ExpressionKey key;
+    std::uint32_t head = kNone;
+  };
 
-  // The table of keys, probed linearly: each slot holds the record that
-  // heads a key's list, or kNone, and the key is read from that record.
+  // The table of keys, probed linearly.
   std::size_t key_slot(const ExpressionKey& key) const;  // its slot, or the empty one
   void erase_key_slot(std::size_t slot);
   void grow_keys();
@@ -137,7 +147,7 @@ class LiveExpressions {
   ChunkedVector<Record> records_;
   std::vector<std::uint32_t> free_records_;
   ExpressionKeyHash key_hash_;
-  std::vector<std::uint32_t> key_slots_;
+  std::vector<KeySlot> key_slots_;
   std::size_t key_count_ = 0;
   ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
