@@ -23,7 +23,12 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   // an operand of its own expression ends every record of that expression
   // before they compare.
   std::optional<se> expression = recorded_expression(fields);
-  std::optional<Operands> operands;  // of `expression`, once looked up
+  // Every name the line looks up is hashed, and its slot fetched, before
+  // the first look-up waits for any.
+  TextKey target_key = names_.key(target.value_or(std::string_view()));
+  names_.prefetch(target_key);
+  std::optional<Operands> operands;  // of `expression`, once hashed
+  if (expression) operands = hashed(*expression);
   // Each rewrite only adds a blank to the kept head, and the fields read the
   // same with one blank there as with many: the chain is followed on the
   // line rewritten once to take each holder, and the line's text is made
@@ -33,7 +38,8 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   std::size_t rewrites = 0;
   bool fields_known = true;
   while (expression) {
-    operands = look_up(*expression);
+    if (!operands) operands = hashed(*expression);
+    find_key(*expression, *operands);
     if (!operands->key) break;
     std::optional<LiveExpressions::Found> found = live_.earliest(*operands->key, from);
     if (!found) break;
@@ -67,7 +73,7 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   // A rewrite keeps the text up to the first "=", and with it the target,
   // unless the line began with "=": the records from the first rewriter on
   // then meet the new target.
-  TextKey target_key = names_.key(fields.target.value_or(std::string_view()));
+  if (fields.target != target) target_key = names_.key(fields.target.value_or(std::string_view()));
   std::optional<std::uint32_t> holder =
       fields.target ? names_.find(target_key) : std::nullopt;
   if (!first_rewriter || fields.target == target) {
@@ -80,21 +86,27 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     log_ends(position, fields.target);
   }
   if (expression) {
-    if (!operands) operands = look_up(*expression);
+    if (!operands) operands = hashed(*expression);
     record(*expression, numbered(*expression, *operands), target_key, holder, position);
   }
   return text;
 }
 
-BlockPass::Operands BlockPass::look_up(const se& expression) const {
+BlockPass::Operands BlockPass::hashed(const se& expression) const {
   Operands operands{names_.key(expression.operando1), names_.key(expression.operando2),
                     std::nullopt};
+  names_.prefetch(operands.first);
+  names_.prefetch(operands.second);
+  return operands;
+}
+
+void BlockPass::find_key(const se& expression, Operands& operands) const {
+  if (operands.key) return;
   std::optional<std::uint32_t> operando1 = names_.find(operands.first);
   std::optional<std::uint32_t> operando2 = names_.find(operands.second);
   if (operando1 && operando2) {
     operands.key = ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary};
   }
-  return operands;
 }
 
 ExpressionKey BlockPass::numbered(const se& expression, const Operands& operands) {

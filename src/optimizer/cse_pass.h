@@ -55,7 +55,9 @@ class BlockPass {
     TextKey second;
     std::optional<ExpressionKey> key;
   };
-  Operands look_up(const se& expression) const;
+  // The operands hashed, their slots being fetched; then their key found.
+  Operands hashed(const se& expression) const;
+  void find_key(const se& expression, Operands& operands) const;
   // The key of `expression`, numbering its operands if need be.
   ExpressionKey numbered(const se& expression, const Operands& operands);
   void end_records(std::optional<std::string_view> target, std::size_t before);

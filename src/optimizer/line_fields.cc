@@ -156,29 +156,30 @@ std::size_t after_labels(std::string_view line) {
 }
 
 ScannedLine scan_line(std::string_view line) {
-  ScannedLine scanned;
   Marks marks = marks_of(line);
-  if (marks.equals == kNone) return scanned;
-  Fields& fields = scanned.fields;
-  fields.assignment = true;
-  fields.jump = marks.jump;
+  if (marks.equals == kNone) return ScannedLine{};
   std::size_t start = text_start(line, marks);
-  fields.target = target_in(line, start, marks.equals);
+  std::optional<char> op;
+  std::optional<std::string_view> first;
+  std::optional<std::string_view> second;
+  bool unary = false;
+  for (std::size_t k = 0; k < vet.size(); ++k) {
+    if (marks.op[k] == kNone) continue;
+    op = vet[k];
+    first = first_in(line, vet[k], marks.equals, &unary);
+    unary = first && unary;
+    second = second_in(line, vet[k], marks.op[k]);
+    break;
+  }
   bool head_operator = false;
   for (std::size_t k = 0; k < vet.size(); ++k) {
     if (marks.op[k] < marks.equals) head_operator = true;
   }
-  scanned.rewrite_keeps_fields = !head_operator && line[start] != '=';
-  for (std::size_t k = 0; k < vet.size(); ++k) {
-    if (marks.op[k] == kNone) continue;
-    fields.op = vet[k];
-    bool unary = false;
-    fields.first = first_in(line, vet[k], marks.equals, &unary);
-    fields.unary = fields.first && unary;
-    fields.second = second_in(line, vet[k], marks.op[k]);
-    break;
-  }
-  return scanned;
+  // Made whole at once: a result made empty and then filled costs a
+  // clearing of its every byte, on every line.
+  return ScannedLine{Fields{true, marks.jump, op, target_in(line, start, marks.equals), first,
+                            second, unary},
+                     !head_operator && line[start] != '='};
 }
 
 Fields fields_of(std::string_view line) { return scan_line(line).fields; }

@@ -27,7 +27,7 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
   KeySlot& slot = key_slots_[key_slot(key)];
   std::uint32_t head = slot.head;
   if (head == kNone) {
-    slot = KeySlot{key, id};
+    slot = KeySlot{key, id, holder, static_cast<std::uint32_t>(position)};
     ++key_count_;
   } else {
     std::uint32_t tail = records_[head].previous;
@@ -93,8 +93,10 @@ void LiveExpressions::add_link(std::uint32_t name, std::uint32_t id) {
 std::optional<LiveExpressions::Found> LiveExpressions::earliest(
     const ExpressionKey& key, std::size_t from) const {
   if (key_slots_.empty()) return std::nullopt;
-  for (std::uint32_t id = key_slots_[key_slot(key)].head; id != kNone;
-       id = records_[id].next) {
+  const KeySlot& slot = key_slots_[key_slot(key)];
+  if (slot.head == kNone) return std::nullopt;
+  if (slot.position >= from) return Found{slot.holder, slot.position};
+  for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
     if (records_[id].position >= from) return Found{records_[id].holder, records_[id].position};
   }
   return std::nullopt;
@@ -139,8 +141,9 @@ void LiveExpressions::end(std::uint32_t id) {
   } else if (record.next == kNone) {
     erase_key_slot(slot);
   } else {
-    records_[record.next].previous = record.previous;
-    key_slots_[slot].head = record.next;
+    Record& next = records_[record.next];
+    next.previous = record.previous;
+    key_slots_[slot] = KeySlot{record.key, record.next, next.holder, next.position};
   }
   record.key.operacao = 0;
   free_records_.push_back(id);

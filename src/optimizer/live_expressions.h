@@ -27,6 +27,7 @@ class Names {
  public:
   // `text` hashed, for the look-ups below: a line hashes each name once.
   TextKey key(std::string_view text) const { return ids_.key(text); }
+  void prefetch(const TextKey& key) const { ids_.prefetch(key); }
   std::uint32_t id(const TextKey& key) { return ids_.id(key); }
   std::uint32_t id(std::string_view text) { return ids_.id(text); }
   // The number of the text, or none if it has none yet.
@@ -123,10 +124,13 @@ class LiveExpressions {
     Link links[3];                 // in the lists of its names
   };
   // A slot of the table of keys: a key, and the record that heads its list
-  // (kNone: the slot is empty).
+  // (kNone: the slot is empty), with that record's holder and position, the
+  // usual answer to earliest(), there too.
   struct KeySlot {
     ExpressionKey key;
     std::uint32_t head = kNone;
+    std::uint32_t holder = 0;
+    std::uint32_t position = 0;
   };
 
   // The table of keys, probed linearly.

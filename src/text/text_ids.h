@@ -64,6 +64,16 @@ class TextIds {
   }
   std::optional<std::uint32_t> find(std::string_view text) const { return find(key(text)); }
 
+  // Starts fetching the slot a look-up of `key` begins at: the look-ups of
+  // a line's few names then wait for memory once, not once each.
+  void prefetch(const TextKey& key) const {
+#if defined(__GNUC__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]);
+#else
+    (void)key;
+#endif
+  }
+
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
   std::size_t size() const { return texts_.size(); }
   // Forgets every number, in time for the texts numbered, not for the
