@@ -35,6 +35,7 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   // once, at its end, so a chain costs the length of its last text. Most
   // rewritten lines' fields follow from the line's own, with no text made.
   std::optional<Rewriter> rewriter;
+  char holder_bytes[sizeof(std::uint64_t)];  // a short holder's text, unpacked
   std::size_t rewrites = 0;
   bool fields_known = true;
   while (expression) {
@@ -44,7 +45,10 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
     std::optional<LiveExpressions::Found> found = live_.earliest(*operands->key, from);
     if (!found) break;
     // The record's key is this one: its second operand is this one's text.
-    rewriter = Rewriter{names_.text(found->holder), expression->operando2.back() == ';'};
+    std::string_view holder = found->holder_text.known()
+                                  ? found->holder_text.unpacked(holder_bytes)
+                                  : names_.text(found->holder);
+    rewriter = Rewriter{found->holder, holder, expression->operando2.back() == ';'};
     ++rewrites;
     if (std::optional<Fields> kept = rewritten_fields(scanned, rewriter->holder)) {
       fields = *kept;
@@ -134,7 +138,7 @@ void BlockPass::record(const se& e, const ExpressionKey& key, const TextKey& tar
                             name_of(e.operando2, key.operando2), holder_id};
   if (names[1] == names[0]) names[1] = LiveExpressions::kNoName;
   if (names[2] == names[0] || names[2] == names[1]) names[2] = LiveExpressions::kNoName;
-  live_.record(key, holder_id, names, position);
+  live_.record(key, holder_id, PackedText::of(target), names, position);
 }
 
 void BlockPass::log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
@@ -142,7 +146,9 @@ void BlockPass::log_step(std::size_t position, std::string_view line, const Rewr
   step_.clear();
   append_rewrite(step_, line, rewriter.holder, rewriter.semicolon, steps);
   std::string_view after = texts_->store(step_);
-  log_->rewrote(position, steps == 1 ? line : last_step_, after, rewriter.holder, reused);
+  // The log keeps the holder's text: it must be the one the names keep.
+  log_->rewrote(position, steps == 1 ? line : last_step_, after, names_.text(rewriter.id),
+                reused);
   last_step_ = after;
 }
 

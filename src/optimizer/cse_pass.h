@@ -69,7 +69,8 @@ class BlockPass {
   // What a rewrite takes: the variable that holds the value, and whether
   // the recorded second operand ended in ";".
   struct Rewriter {
-    std::string_view holder;
+    std::uint32_t id;         // the holder's number
+    std::string_view holder;  // its text, perhaps a copy of it that lasts the line
     bool semicolon;
   };
   // Tells the log step `steps` of the rewrite of `line` (its text as given).

@@ -1,6 +1,8 @@
 // The live expressions of a block and their two indexes.
 #include "live_expressions.h"
 
+#include "text/huge_pages.h"
+
 namespace blocos {
 
 namespace {
@@ -20,14 +22,15 @@ std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free
 }  // namespace
 
 void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
-                             const std::uint32_t (&names)[3], std::size_t position) {
+                             PackedText holder_text, const std::uint32_t (&names)[3],
+                             std::size_t position) {
   if ((key_count_ + 1) * 2 > key_slots_.size()) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
   records_[id] = Record{key, holder, static_cast<std::uint32_t>(position), id, kNone, {}};
   KeySlot& slot = key_slots_[key_slot(key)];
   std::uint32_t head = slot.head;
   if (head == kNone) {
-    slot = KeySlot{key, id, holder, static_cast<std::uint32_t>(position)};
+    slot = KeySlot{key, id, holder, static_cast<std::uint32_t>(position), holder_text};
     ++key_count_;
   } else {
     std::uint32_t tail = records_[head].previous;
@@ -65,7 +68,7 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
 
 void LiveExpressions::grow_keys() {
   std::vector<KeySlot> old = std::move(key_slots_);
-  key_slots_.assign(old.empty() ? 16 : old.size() * 2, KeySlot{});
+  fill_in_huge_pages(key_slots_, old.empty() ? 16 : old.size() * 2, KeySlot{});
   std::size_t mask = key_slots_.size() - 1;
   for (const KeySlot& slot : old) {
     if (slot.head == kNone) continue;
@@ -95,9 +98,11 @@ std::optional<LiveExpressions::Found> LiveExpressions::earliest(
   if (key_slots_.empty()) return std::nullopt;
   const KeySlot& slot = key_slots_[key_slot(key)];
   if (slot.head == kNone) return std::nullopt;
-  if (slot.position >= from) return Found{slot.holder, slot.position};
+  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text};
   for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
-    if (records_[id].position >= from) return Found{records_[id].holder, records_[id].position};
+    if (records_[id].position >= from) {
+      return Found{records_[id].holder, records_[id].position, PackedText{}};
+    }
   }
   return std::nullopt;
 }
@@ -143,7 +148,8 @@ void LiveExpressions::end(std::uint32_t id) {
   } else {
     Record& next = records_[record.next];
     next.previous = record.previous;
-    key_slots_[slot] = KeySlot{record.key, record.next, next.holder, next.position};
+    // The new head's text is not kept with it: its holder's text is read.
+    key_slots_[slot] = KeySlot{record.key, record.next, next.holder, next.position, PackedText{}};
   }
   record.key.operacao = 0;
   free_records_.push_back(id);

@@ -72,12 +72,14 @@ class LiveExpressions {
   // recorded variable's text) holds, made by the line at `position`
   // (positions only grow within a block), ended by any of `names` (the
   // names of its operands and its holder, each once; kNoName for none).
-  void record(const ExpressionKey& key, std::uint32_t holder,
+  // `holder_text` is the holder's text when it is short, else unknown.
+  void record(const ExpressionKey& key, std::uint32_t holder, PackedText holder_text,
               const std::uint32_t (&names)[3], std::size_t position);
 
   struct Found {
     std::uint32_t holder;
     std::size_t position;
+    PackedText holder_text;  // known when it was given for the record heading its key
   };
   // The earliest live record of `key` made at or after `from`.
   std::optional<Found> earliest(const ExpressionKey& key, std::size_t from) const;
@@ -124,13 +126,15 @@ class LiveExpressions {
     Link links[3];                 // in the lists of its names
   };
   // A slot of the table of keys: a key, and the record that heads its list
-  // (kNone: the slot is empty), with that record's holder and position, the
-  // usual answer to earliest(), there too.
+  // (kNone: the slot is empty), with that record's holder, its text if
+  // short, and its position, the usual answer to earliest(), there too: the
+  // usual look-up reads neither the record nor its holder's text.
   struct KeySlot {
     ExpressionKey key;
     std::uint32_t head = kNone;
     std::uint32_t holder = 0;
     std::uint32_t position = 0;
+    PackedText holder_text;
   };
 
   // The table of keys, probed linearly.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "text/chunked_vector.h"
+#include "text/huge_pages.h"
 #include "text/text_hash.h"
 
 namespace blocos {
@@ -25,6 +26,25 @@ struct TextKey {
   std::string_view text;
   std::uint64_t word;  // its bytes, for a short text; else its hash
   std::uint64_t hash;
+};
+
+// A text of at most 8 bytes held by value, its bytes packed in a word, for
+// tables that must give a text back without reading it where it lies.
+struct PackedText {
+  static constexpr std::uint32_t kUnknown = UINT32_MAX;
+  std::uint64_t word = 0;
+  std::uint32_t size = kUnknown;  // kUnknown: the text is longer, or not kept
+
+  static PackedText of(const TextKey& key) {
+    if (key.text.size() > sizeof word) return PackedText{};
+    return PackedText{key.word, static_cast<std::uint32_t>(key.text.size())};
+  }
+  bool known() const { return size != kUnknown; }
+  // The text, its bytes copied to `bytes`.
+  std::string_view unpacked(char (&bytes)[sizeof(std::uint64_t)]) const {
+    std::memcpy(bytes, &word, sizeof word);
+    return std::string_view(bytes, size);
+  }
 };
 
 class TextIds {
@@ -119,7 +139,7 @@ class TextIds {
 
   void grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
+    fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{});
     std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (slot.id == kEmpty) continue;
