@@ -97,10 +97,14 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
 }
 
 BlockPass::Operands BlockPass::hashed(const se& expression) const {
-  Operands operands{names_.key(expression.operando1), names_.key(expression.operando2),
+  TextKey first = names_.key(expression.operando1);
+  TextKey second = names_.key(expression.operando2);
+  Operands operands{first, second,
+                    key_hash(first.hash, second.hash, expression.operacao, expression.unary),
                     std::nullopt};
   names_.prefetch(operands.first);
   names_.prefetch(operands.second);
+  live_.prefetch(ExpressionKey{0, 0, 0, false, operands.hash});
   return operands;
 }
 
@@ -109,14 +113,15 @@ void BlockPass::find_key(const se& expression, Operands& operands) const {
   std::optional<std::uint32_t> operando1 = names_.find(operands.first);
   std::optional<std::uint32_t> operando2 = names_.find(operands.second);
   if (operando1 && operando2) {
-    operands.key = ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary};
+    operands.key = ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary,
+                                 operands.hash};
   }
 }
 
 ExpressionKey BlockPass::numbered(const se& expression, const Operands& operands) {
   if (operands.key) return *operands.key;
   return ExpressionKey{names_.id(operands.first), names_.id(operands.second),
-                       expression.operacao, expression.unary};
+                       expression.operacao, expression.unary, operands.hash};
 }
 
 void BlockPass::end_records(std::optional<std::string_view> target, std::size_t before) {
@@ -134,11 +139,12 @@ void BlockPass::record(const se& e, const ExpressionKey& key, const TextKey& tar
     return name.size() == operand.size() ? operand_id : names_.id(name);
   };
   std::uint32_t holder_id = holder ? *holder : names_.id(target);
-  std::uint32_t names[3] = {name_of(e.operando1, key.operando1),
-                            name_of(e.operando2, key.operando2), holder_id};
-  if (names[1] == names[0]) names[1] = LiveExpressions::kNoName;
-  if (names[2] == names[0] || names[2] == names[1]) names[2] = LiveExpressions::kNoName;
-  live_.record(key, holder_id, PackedText::of(target), names, position);
+  // The holder is neither operand's name: a line that assigns one records
+  // nothing (recorded_expression).
+  std::uint32_t operands[2] = {name_of(e.operando1, key.operando1),
+                               name_of(e.operando2, key.operando2)};
+  if (operands[1] == operands[0]) operands[1] = LiveExpressions::kNoName;
+  live_.record(key, holder_id, PackedText::of(target), operands, position);
 }
 
 void BlockPass::log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,

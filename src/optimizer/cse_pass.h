@@ -53,6 +53,7 @@ class BlockPass {
   struct Operands {
     TextKey first;
     TextKey second;
+    std::uint32_t hash;  // the expression's key_hash
     std::optional<ExpressionKey> key;
   };
   // The operands hashed, their slots being fetched; then their key found.

@@ -22,15 +22,16 @@ std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free
 }  // namespace
 
 void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
-                             PackedText holder_text, const std::uint32_t (&names)[3],
+                             PackedText holder_text, const std::uint32_t (&operands)[2],
                              std::size_t position) {
   if ((key_count_ + 1) * 2 > key_slots_.size()) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
-  records_[id] = Record{key, holder, static_cast<std::uint32_t>(position), id, kNone, {}};
+  auto made = static_cast<std::uint32_t>(position);
+  records_[id] = Record{key, made, id, kNone, {}};
   KeySlot& slot = key_slots_[key_slot(key)];
   std::uint32_t head = slot.head;
   if (head == kNone) {
-    slot = KeySlot{key, id, holder, static_cast<std::uint32_t>(position), holder_text};
+    slot = KeySlot{holder_text.word, key, id, holder, made, holder_text.size};
     ++key_count_;
   } else {
     std::uint32_t tail = records_[head].previous;
@@ -38,14 +39,23 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
     records_[id].previous = tail;
     records_[head].previous = id;
   }
-  for (std::uint32_t i = 0; i < 3; ++i) {
-    if (names[i] != kNoName) add_link(names[i], 3 * id + i);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    if (operands[i] != kNoName) add_link(operands[i], 3 * id + i);
   }
+  add_link(holder, 3 * id + 2);
+}
+
+void LiveExpressions::prefetch(const ExpressionKey& key) const {
+#if defined(__GNUC__)
+  if (!key_slots_.empty()) __builtin_prefetch(&key_slots_[key.hash & (key_slots_.size() - 1)]);
+#else
+  (void)key;
+#endif
 }
 
 std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
   std::size_t mask = key_slots_.size() - 1;
-  for (std::size_t i = key_hash_(key) & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
     if (key_slots_[i].head == kNone || key_slots_[i].key == key) return i;
   }
 }
@@ -56,7 +66,7 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
   std::size_t mask = key_slots_.size() - 1;
   for (std::size_t next = (hole + 1) & mask; key_slots_[next].head != kNone;
        next = (next + 1) & mask) {
-    std::size_t home = key_hash_(key_slots_[next].key) & mask;
+    std::size_t home = key_slots_[next].key.hash & mask;
     bool stays = hole < next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (stays) continue;
     key_slots_[hole] = key_slots_[next];
@@ -72,7 +82,7 @@ void LiveExpressions::grow_keys() {
   std::size_t mask = key_slots_.size() - 1;
   for (const KeySlot& slot : old) {
     if (slot.head == kNone) continue;
-    std::size_t i = key_hash_(slot.key) & mask;
+    std::size_t i = slot.key.hash & mask;
     while (key_slots_[i].head != kNone) i = (i + 1) & mask;
     key_slots_[i] = slot;
   }
@@ -98,10 +108,10 @@ std::optional<LiveExpressions::Found> LiveExpressions::earliest(
   if (key_slots_.empty()) return std::nullopt;
   const KeySlot& slot = key_slots_[key_slot(key)];
   if (slot.head == kNone) return std::nullopt;
-  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text};
+  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text()};
   for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
     if (records_[id].position >= from) {
-      return Found{records_[id].holder, records_[id].position, PackedText{}};
+      return Found{records_[id].holder(), records_[id].position, PackedText{}};
     }
   }
   return std::nullopt;
@@ -129,7 +139,7 @@ void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
 
 void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
   if (ended_ == nullptr) return;
-  // names[2], the holder, has entry 2 of its record.
+  // The holder has entry 2 of its record.
   ended_->push_back(Ended{records_[record].position, link % 3 == 2});
 }
 
@@ -149,7 +159,8 @@ void LiveExpressions::end(std::uint32_t id) {
     Record& next = records_[record.next];
     next.previous = record.previous;
     // The new head's text is not kept with it: its holder's text is read.
-    key_slots_[slot] = KeySlot{record.key, record.next, next.holder, next.position, PackedText{}};
+    key_slots_[slot] = KeySlot{0, record.key, record.next, next.holder(), next.position,
+                               PackedText::kUnknown};
   }
   record.key.operacao = 0;
   free_records_.push_back(id);
@@ -171,7 +182,7 @@ void LiveExpressions::clear() {
   std::size_t mask = key_slots_.size() - 1;
   for (std::uint32_t id = 0; id < records_.size(); ++id) {
     if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
-    std::size_t i = key_hash_(records_[id].key) & mask;
+    std::size_t i = records_[id].key.hash & mask;
     while (key_slots_[i].head != id) i = (i + 1) & mask;
     key_slots_[i].head = kNone;
   }
