@@ -66,7 +66,8 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   }
   if (rewriter) {
     scratch_.clear();
-    append_rewrite(scratch_, text, rewriter->holder, rewriter->semicolon, rewrites);
+    append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), rewriter->holder,
+                           rewriter->semicolon, rewrites);
     text = texts_->store(scratch_);
     if (!fields_known) {  // the fields must view the kept text
       fields = fields_of(text);

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "leaders/labels.h"
-#include "text/token_scan.h"
 
 namespace blocos {
 
@@ -142,6 +141,11 @@ std::optional<std::string_view> second_in(std::string_view line, char op,
   return word->substr(begin, end - begin);
 }
 
+// The end of the text a rewrite keeps of a line whose first "=" is at `equals`.
+std::size_t kept_after(std::string_view line, std::size_t equals) {
+  return skip_blanks(line, equals + 1, line.size());
+}
+
 bool has_operator(std::string_view text) {
   for (char c : text) {
     if (kByteClass[static_cast<unsigned char>(c)] >= kPlus) return true;
@@ -179,7 +183,7 @@ ScannedLine scan_line(std::string_view line) {
   // clearing of its every byte, on every line.
   return ScannedLine{Fields{true, marks.jump, op, target_in(line, start, marks.equals), first,
                             second, unary},
-                     !head_operator && line[start] != '='};
+                     !head_operator && line[start] != '=', kept_after(line, marks.equals)};
 }
 
 Fields fields_of(std::string_view line) { return scan_line(line).fields; }
@@ -207,10 +211,16 @@ std::string_view operand_name(std::string_view operand) {
 
 void append_rewrite(std::string& out, std::string_view line,
                     std::string_view operador, bool semicolon, std::size_t times) {
-  std::size_t equals = line.find('=');
-  std::size_t kept = first_not_of(line, kBlankSet, equals + 1);
-  if (kept == std::string_view::npos) kept = line.size();
-  out.append(line.substr(0, kept));
+  append_rewrite_of_kept(out, line.substr(0, rewrite_kept(line)), operador, semicolon, times);
+}
+
+std::size_t rewrite_kept(std::string_view line) {
+  return kept_after(line, line.find('='));
+}
+
+void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string_view operador,
+                            bool semicolon, std::size_t times) {
+  out.append(kept);
   out.append(times, ' ');
   out.append(operador);
   if (semicolon) out.push_back(';');

@@ -56,8 +56,7 @@ class TextIds {
       std::uint64_t hash = hash_(text);
       return TextKey{text, hash, hash};
     }
-    std::uint64_t word = 0;
-    if (!text.empty()) std::memcpy(&word, text.data(), text.size());
+    std::uint64_t word = packed(text.data(), text.size());
     return TextKey{text, word, short_hash(word, text.size())};
   }
 
@@ -118,6 +117,30 @@ class TextIds {
     std::uint32_t id = kEmpty;
     std::uint32_t size = 0;
   };
+
+  // The `size` (at most 8) bytes at `bytes` as a word, as a copy would lay
+  // them out, the rest 0; where bytes go from the low end, by loads of
+  // fixed size that overlap, since a copy of variable size is a call.
+  static std::uint64_t packed(const char* bytes, std::size_t size) {
+    std::uint64_t word = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    auto load = [bytes](std::size_t at, auto part) {
+      std::memcpy(&part, bytes + at, sizeof part);
+      return std::uint64_t{part};
+    };
+    if (size == 8) {
+      word = load(0, std::uint64_t{});
+    } else if (size >= 4) {
+      word = load(0, std::uint32_t{}) | load(size - 4, std::uint32_t{}) << (8 * (size - 4));
+    } else if (size > 0) {
+      word = load(0, std::uint8_t{}) | load(size / 2, std::uint8_t{}) << (8 * (size / 2)) |
+             load(size - 1, std::uint8_t{}) << (8 * (size - 1));
+    }
+#else
+    if (size > 0) std::memcpy(&word, bytes, size);
+#endif
+    return word;
+  }
 
   // Texts of different sizes can pack to the same word ("a", "a\0"): the
   // size goes into the hash as well as into the slot.
