@@ -13,88 +13,102 @@ BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
 
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   ScannedLine scanned = scan_line(text);
-  Fields fields = scanned.fields;
-  if (!fields.assignment) return text;
-  std::optional<std::string_view> target = fields.target;
-  std::optional<std::size_t> first_rewriter;
-  std::size_t from = 0;
-  // Only a line that would record its expression can be rewritten: a jump
-  // or a line with a missing field is never compared, and one that assigns
-  // an operand of its own expression ends every record of that expression
-  // before they compare.
-  std::optional<se> expression = recorded_expression(fields);
+  if (!scanned.fields.assignment) return text;
+  std::optional<std::string_view> target = scanned.fields.target;
   // Every name the line looks up is hashed, and its slot fetched, before
   // the first look-up waits for any.
   TextKey target_key = names_.key(target.value_or(std::string_view()));
   names_.prefetch(target_key);
-  std::optional<Operands> operands;  // of `expression`, once hashed
-  if (expression) operands = hashed(*expression);
-  // Each rewrite only adds a blank to the kept head, and the fields read the
-  // same with one blank there as with many: the chain is followed on the
-  // line rewritten once to take each holder, and the line's text is made
-  // once, at its end, so a chain costs the length of its last text. Most
-  // rewritten lines' fields follow from the line's own, with no text made.
-  std::optional<Rewriter> rewriter;
-  char holder_bytes[sizeof(std::uint64_t)];  // a short holder's text, unpacked
-  std::size_t rewrites = 0;
-  bool fields_known = true;
-  while (expression) {
-    if (!operands) operands = hashed(*expression);
-    find_key(*expression, *operands);
-    if (!operands->key) break;
-    std::optional<LiveExpressions::Found> found = live_.earliest(*operands->key, from);
+  Chain chain = rewrites_of(text, scanned, position);
+  if (chain.rewriter) {
+    scratch_.clear();
+    append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), chain.rewriter->holder,
+                           chain.rewriter->semicolon, chain.rewrites);
+    text = texts_->store(scratch_);
+    if (!chain.fields_known) {  // the fields must view the kept text
+      chain.fields = fields_of(text);
+      chain.expression = recorded_expression(chain.fields);
+      chain.operands.reset();
+    }
+  }
+  const Fields& fields = chain.fields;
+  if (fields.target != target) {
+    target_key = names_.key(fields.target.value_or(std::string_view()));
+  }
+  std::optional<std::uint32_t> holder =
+      fields.target ? names_.find(target_key) : std::nullopt;
+  end_touched(position, target, fields.target, holder, chain.first_rewriter);
+  if (chain.expression) {
+    if (!chain.operands) chain.operands = hashed(*chain.expression);
+    record(*chain.expression, numbered(*chain.expression, *chain.operands), target_key, holder,
+           position);
+  }
+  return text;
+}
+
+// Only a line that would record its expression can be rewritten: a jump or
+// a line with a missing field is never compared, and one that assigns an
+// operand of its own expression ends every record of that expression before
+// they compare. Each rewrite only adds a blank to the kept head, and the
+// fields read the same with one blank there as with many: the chain is
+// followed on the line rewritten once to take each holder, and the line's
+// text is made once, at its end, so a chain costs the length of its last
+// text. Most rewritten lines' fields follow from the line's own, with no
+// text made.
+BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
+                                        std::size_t position) {
+  Chain chain{scanned.fields, recorded_expression(scanned.fields), std::nullopt, std::nullopt,
+              0, std::nullopt, true};
+  if (chain.expression) chain.operands = hashed(*chain.expression);
+  std::size_t from = 0;
+  while (chain.expression) {
+    const se& expression = *chain.expression;
+    if (!chain.operands) chain.operands = hashed(expression);
+    find_key(expression, *chain.operands);
+    if (!chain.operands->key) break;
+    std::optional<LiveExpressions::Found> found = live_.earliest(*chain.operands->key, from);
     if (!found) break;
     // The record's key is this one: its second operand is this one's text.
     std::string_view holder = found->holder_text.known()
-                                  ? found->holder_text.unpacked(holder_bytes)
+                                  ? found->holder_text.unpacked(holder_bytes_)
                                   : names_.text(found->holder);
-    rewriter = Rewriter{found->holder, holder, expression->operando2.back() == ';'};
-    ++rewrites;
-    if (std::optional<Fields> kept = rewritten_fields(scanned, rewriter->holder)) {
-      fields = *kept;
+    chain.rewriter = Rewriter{found->holder, holder, expression.operando2.back() == ';'};
+    ++chain.rewrites;
+    if (std::optional<Fields> kept = rewritten_fields(scanned, holder)) {
+      chain.fields = *kept;
     } else {
       scratch_.clear();
-      append_rewrite(scratch_, text, rewriter->holder, rewriter->semicolon);
-      fields = fields_of(scratch_);
-      fields_known = false;
+      append_rewrite(scratch_, text, holder, chain.rewriter->semicolon);
+      chain.fields = fields_of(scratch_);
+      chain.fields_known = false;
     }
-    expression = recorded_expression(fields);
-    operands.reset();
-    if (log_ != nullptr) log_step(position, text, *rewriter, rewrites, found->position);
-    if (!first_rewriter) first_rewriter = found->position;
+    chain.expression = recorded_expression(chain.fields);
+    chain.operands.reset();
+    if (log_ != nullptr) {
+      log_step(position, text, *chain.rewriter, chain.rewrites, found->position);
+    }
+    if (!chain.first_rewriter) chain.first_rewriter = found->position;
     from = found->position + 1;
   }
-  if (rewriter) {
-    scratch_.clear();
-    append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), rewriter->holder,
-                           rewriter->semicolon, rewrites);
-    text = texts_->store(scratch_);
-    if (!fields_known) {  // the fields must view the kept text
-      fields = fields_of(text);
-      expression = recorded_expression(fields);
-      operands.reset();
-    }
-  }
-  // A rewrite keeps the text up to the first "=", and with it the target,
-  // unless the line began with "=": the records from the first rewriter on
-  // then meet the new target.
-  if (fields.target != target) target_key = names_.key(fields.target.value_or(std::string_view()));
-  std::optional<std::uint32_t> holder =
-      fields.target ? names_.find(target_key) : std::nullopt;
-  if (!first_rewriter || fields.target == target) {
+  return chain;
+}
+
+// A rewrite keeps the text up to the first "=", and with it the target,
+// unless the line began with "=": the records from the first rewriter on
+// then meet the new target.
+void BlockPass::end_touched(std::size_t position, std::optional<std::string_view> target,
+                            std::optional<std::string_view> new_target,
+                            std::optional<std::uint32_t> holder,
+                            std::optional<std::size_t> first_rewriter) {
+  if (!first_rewriter || new_target == target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
-    log_ends(position, fields.target);
+    log_ends(position, new_target);
   } else {
     end_records(target, *first_rewriter);
     log_ends(position, target);
     if (holder) live_.end_made_from(*holder, *first_rewriter);
-    log_ends(position, fields.target);
+    log_ends(position, new_target);
   }
-  if (expression) {
-    if (!operands) operands = hashed(*expression);
-    record(*expression, numbered(*expression, *operands), target_key, holder, position);
-  }
-  return text;
 }
 
 BlockPass::Operands BlockPass::hashed(const se& expression) const {

@@ -74,6 +74,23 @@ class BlockPass {
     std::string_view holder;  // its text, perhaps a copy of it that lasts the line
     bool semicolon;
   };
+  // Where the chain of rewrites of a line ends.
+  struct Chain {
+    Fields fields;                     // of the line's last text
+    std::optional<se> expression;      // the one that text records
+    std::optional<Operands> operands;  // of `expression`, once hashed
+    std::optional<Rewriter> rewriter;  // the last one, if any
+    std::size_t rewrites;
+    std::optional<std::size_t> first_rewriter;  // the position its record was made at
+    bool fields_known;  // else `fields` view a scratch text, to be read again
+  };
+  Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position);
+  // Ends the records that the line's assignment of `new_target` (its target
+  // once rewritten; `target` before) touches.
+  void end_touched(std::size_t position, std::optional<std::string_view> target,
+                   std::optional<std::string_view> new_target,
+                   std::optional<std::uint32_t> holder,
+                   std::optional<std::size_t> first_rewriter);
   // Tells the log step `steps` of the rewrite of `line` (its text as given).
   void log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
                 std::size_t steps, std::size_t reused);
@@ -87,6 +104,7 @@ class BlockPass {
   PassLog* log_ = nullptr;
   std::vector<LiveExpressions::Ended> ended_;
   std::string scratch_;
+  char holder_bytes_[sizeof(std::uint64_t)] = {};  // a short holder's text, unpacked
   std::string step_;            // the text of a rewrite step, for the log
   std::string_view last_step_;  // the last step's, kept
 };

@@ -17,7 +17,6 @@
 
 #include "optimizer/expression.h"
 #include "text/chunked_vector.h"
-#include "text/text_hash.h"
 #include "text/text_ids.h"
 
 namespace blocos {

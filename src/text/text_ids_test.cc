@@ -66,7 +66,9 @@ TEST(TextIds, TellsApartTextsThatPackOrBeginAlike) {
 // and the table it keeps works as a fresh one.
 TEST(TextIds, AShortUseAfterALongOneStartsClean) {
   std::vector<std::string> texts;
-  for (int i = 0; i < 5000; ++i) texts.push_back((i % 2 ? "variable_" : "v") + std::to_string(i));
+  for (int i = 0; i < 5000; ++i) {
+    texts.push_back((i % 2 ? "variable_" : "v") + std::to_string(i));
+  }
   TextIds ids;
   for (const std::string& text : texts) ids.id(text);
   ids.clear();
