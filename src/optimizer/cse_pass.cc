@@ -96,8 +96,9 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
 // A rewrite keeps the text up to the first "=", and with it the target,
 // unless the line began with "=": the records from the first rewriter on
 // then meet the new target.
-void BlockPass::end_touched(std::size_t position, std::optional<std::string_view> target,
-                            std::optional<std::string_view> new_target,
+void BlockPass::end_touched(std::size_t position,
+                            const std::optional<std::string_view>& target,
+                            const std::optional<std::string_view>& new_target,
                             std::optional<std::uint32_t> holder,
                             std::optional<std::size_t> first_rewriter) {
   if (!first_rewriter || new_target == target) {

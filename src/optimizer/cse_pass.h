@@ -87,8 +87,8 @@ class BlockPass {
   Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position);
   // Ends the records that the line's assignment of `new_target` (its target
   // once rewritten; `target` before) touches.
-  void end_touched(std::size_t position, std::optional<std::string_view> target,
-                   std::optional<std::string_view> new_target,
+  void end_touched(std::size_t position, const std::optional<std::string_view>& target,
+                   const std::optional<std::string_view>& new_target,
                    std::optional<std::uint32_t> holder,
                    std::optional<std::size_t> first_rewriter);
   // Tells the log step `steps` of the rewrite of `line` (its text as given).
