@@ -24,7 +24,9 @@ std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free
 void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              PackedText holder_text, const std::uint32_t (&operands)[2],
                              std::size_t position) {
-  if ((key_count_ + 1) * 2 > key_slots_.size()) grow_keys();
+  // Up to three slots in four hold keys: a slot is large, and the probes
+  // of a run mostly stay within a cache line or two.
+  if ((key_count_ + 1) * 4 > key_slots_.size() * 3) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
   auto made = static_cast<std::uint32_t>(position);
   records_[id] = Record{key, made, id, kNone, {}};
