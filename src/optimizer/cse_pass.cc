@@ -12,77 +12,132 @@ BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
 }
 
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
-  Fields fields = fields_of(text);
-  if (!fields.assignment) return text;
-  std::optional<std::string_view> target = fields.target;
-  std::optional<std::size_t> first_rewriter;
-  std::size_t from = 0;
-  // Only a line that would record its expression can be rewritten: a jump
-  // or a line with a missing field is never compared, and one that assigns
-  // an operand of its own expression ends every record of that expression
-  // before they compare.
-  std::optional<se> expression = recorded_expression(fields);
-  // Each rewrite only adds a blank to the kept head, and the fields read the
-  // same with one blank there as with many: the chain is followed on the
-  // line rewritten once to take each holder, and the line's text is made
-  // once, at its end, so a chain costs the length of its last text.
-  std::optional<se> rewriter;
-  std::size_t rewrites = 0;
-  while (expression) {
-    std::optional<ExpressionKey> key = known_key(*expression);
-    if (!key) break;
-    std::optional<LiveExpressions::Found> found = live_.earliest(*key, from);
-    if (!found) break;
-    rewriter = se{names_.text(found->holder), names_.text(found->key.operando1),
-                  names_.text(found->key.operando2), found->key.operacao, found->key.unary};
-    ++rewrites;
+  ScannedLine scanned = scan_line(text);
+  if (!scanned.fields.assignment) return text;
+  std::optional<std::string_view> target = scanned.fields.target;
+  // Every name the line looks up is hashed, and its slot fetched, before
+  // the first look-up waits for any.
+  TextKey target_key = names_.key(target.value_or(std::string_view()));
+  names_.prefetch(target_key);
+  Chain chain = rewrites_of(text, scanned, position);
+  if (chain.rewriter) {
     scratch_.clear();
-    append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';');
-    fields = fields_of(scratch_);
-    expression = recorded_expression(fields);
-    if (log_ != nullptr) log_step(position, text, *rewriter, rewrites, found->position);
-    if (!first_rewriter) first_rewriter = found->position;
-    from = found->position + 1;
-  }
-  if (rewriter) {
-    scratch_.clear();
-    append_rewrite(scratch_, text, rewriter->operador, rewriter->operando2.back() == ';',
-                   rewrites);
+    append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), chain.rewriter->holder,
+                           chain.rewriter->semicolon, chain.rewrites);
     text = texts_->store(scratch_);
-    fields = fields_of(text);
+    if (!chain.fields_known) {  // the fields must view the kept text
+      chain.fields = fields_of(text);
+      chain.expression = recorded_expression(chain.fields);
+      chain.operands.reset();
+    }
   }
-  // A rewrite keeps the text up to the first "=", and with it the target,
-  // unless the line began with "=": the records from the first rewriter on
-  // then meet the new target.
-  std::optional<std::uint32_t> holder = fields.target ? names_.find(*fields.target)
-                                                      : std::nullopt;
-  if (!first_rewriter || fields.target == target) {
-    if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
-    log_ends(position, fields.target);
-  } else {
-    end_records(target, *first_rewriter);
-    log_ends(position, target);
-    if (holder) live_.end_made_from(*holder, *first_rewriter);
-    log_ends(position, fields.target);
+  const Fields& fields = chain.fields;
+  if (fields.target != target) {
+    target_key = names_.key(fields.target.value_or(std::string_view()));
   }
-  if (std::optional<se> recorded = recorded_expression(fields)) {
-    record(expression_of(*recorded), holder, position);
+  std::optional<std::uint32_t> holder =
+      fields.target ? names_.find(target_key) : std::nullopt;
+  end_touched(position, target, fields.target, holder, chain.first_rewriter);
+  if (chain.expression) {
+    if (!chain.operands) chain.operands = hashed(*chain.expression);
+    record(*chain.expression, numbered(*chain.expression, *chain.operands), target_key, holder,
+           position);
   }
   return text;
 }
 
-std::optional<ExpressionKey> BlockPass::known_key(const se& expression) const {
-  std::optional<std::uint32_t> operando1 = names_.find(expression.operando1);
-  std::optional<std::uint32_t> operando2 = names_.find(expression.operando2);
-  if (!operando1 || !operando2) return std::nullopt;
-  return ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary};
+// Only a line that would record its expression can be rewritten: a jump or
+// a line with a missing field is never compared, and one that assigns an
+// operand of its own expression ends every record of that expression before
+// they compare. Each rewrite only adds a blank to the kept head, and the
+// fields read the same with one blank there as with many: the chain is
+// followed on the line rewritten once to take each holder, and the line's
+// text is made once, at its end, so a chain costs the length of its last
+// text. Most rewritten lines' fields follow from the line's own, with no
+// text made.
+BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
+                                        std::size_t position) {
+  Chain chain{scanned.fields, recorded_expression(scanned.fields), std::nullopt, std::nullopt,
+              0, std::nullopt, true};
+  if (chain.expression) chain.operands = hashed(*chain.expression);
+  std::size_t from = 0;
+  while (chain.expression) {
+    const se& expression = *chain.expression;
+    if (!chain.operands) chain.operands = hashed(expression);
+    find_key(expression, *chain.operands);
+    if (!chain.operands->key) break;
+    std::optional<LiveExpressions::Found> found = live_.earliest(*chain.operands->key, from);
+    if (!found) break;
+    // The record's key is this one: its second operand is this one's text.
+    std::string_view holder = found->holder_text.known()
+                                  ? found->holder_text.unpacked(holder_bytes_)
+                                  : names_.text(found->holder);
+    chain.rewriter = Rewriter{found->holder, holder, expression.operando2.back() == ';'};
+    ++chain.rewrites;
+    if (std::optional<Fields> kept = rewritten_fields(scanned, holder)) {
+      chain.fields = *kept;
+    } else {
+      scratch_.clear();
+      append_rewrite(scratch_, text, holder, chain.rewriter->semicolon);
+      chain.fields = fields_of(scratch_);
+      chain.fields_known = false;
+    }
+    chain.expression = recorded_expression(chain.fields);
+    chain.operands.reset();
+    if (log_ != nullptr) {
+      log_step(position, text, *chain.rewriter, chain.rewrites, found->position);
+    }
+    if (!chain.first_rewriter) chain.first_rewriter = found->position;
+    from = found->position + 1;
+  }
+  return chain;
 }
 
-BlockPass::Expression BlockPass::expression_of(const se& expression) {
-  return Expression{expression,
-                    ExpressionKey{names_.id(expression.operando1),
-                                  names_.id(expression.operando2), expression.operacao,
-                                  expression.unary}};
+// A rewrite keeps the text up to the first "=", and with it the target,
+// unless the line began with "=": the records from the first rewriter on
+// then meet the new target.
+void BlockPass::end_touched(std::size_t position,
+                            const std::optional<std::string_view>& target,
+                            const std::optional<std::string_view>& new_target,
+                            std::optional<std::uint32_t> holder,
+                            std::optional<std::size_t> first_rewriter) {
+  if (!first_rewriter || new_target == target) {
+    if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
+    log_ends(position, new_target);
+  } else {
+    end_records(target, *first_rewriter);
+    log_ends(position, target);
+    if (holder) live_.end_made_from(*holder, *first_rewriter);
+    log_ends(position, new_target);
+  }
+}
+
+BlockPass::Operands BlockPass::hashed(const se& expression) const {
+  TextKey first = names_.key(expression.operando1);
+  TextKey second = names_.key(expression.operando2);
+  Operands operands{first, second,
+                    key_hash(first.hash, second.hash, expression.operacao, expression.unary),
+                    std::nullopt};
+  names_.prefetch(operands.first);
+  names_.prefetch(operands.second);
+  live_.prefetch(ExpressionKey{0, 0, 0, false, operands.hash});
+  return operands;
+}
+
+void BlockPass::find_key(const se& expression, Operands& operands) const {
+  if (operands.key) return;
+  std::optional<std::uint32_t> operando1 = names_.find(operands.first);
+  std::optional<std::uint32_t> operando2 = names_.find(operands.second);
+  if (operando1 && operando2) {
+    operands.key = ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary,
+                                 operands.hash};
+  }
+}
+
+ExpressionKey BlockPass::numbered(const se& expression, const Operands& operands) {
+  if (operands.key) return *operands.key;
+  return ExpressionKey{names_.id(operands.first), names_.id(operands.second),
+                       expression.operacao, expression.unary, operands.hash};
 }
 
 void BlockPass::end_records(std::optional<std::string_view> target, std::size_t before) {
@@ -92,28 +147,30 @@ void BlockPass::end_records(std::optional<std::string_view> target, std::size_t 
   }
 }
 
-void BlockPass::record(const Expression& expression, std::optional<std::uint32_t> holder,
-                       std::size_t position) {
-  const se& e = expression.expression;
+void BlockPass::record(const se& e, const ExpressionKey& key, const TextKey& target,
+                       std::optional<std::uint32_t> holder, std::size_t position) {
   auto name_of = [&](std::string_view operand, std::uint32_t operand_id) {
     std::string_view name = operand_name(operand);
     if (name.empty()) return LiveExpressions::kNoName;
     return name.size() == operand.size() ? operand_id : names_.id(name);
   };
-  std::uint32_t holder_id = holder ? *holder : names_.id(e.operador);
-  std::uint32_t names[3] = {name_of(e.operando1, expression.key.operando1),
-                            name_of(e.operando2, expression.key.operando2), holder_id};
-  if (names[1] == names[0]) names[1] = LiveExpressions::kNoName;
-  if (names[2] == names[0] || names[2] == names[1]) names[2] = LiveExpressions::kNoName;
-  live_.record(expression.key, holder_id, names, position);
+  std::uint32_t holder_id = holder ? *holder : names_.id(target);
+  // The holder is neither operand's name: a line that assigns one records
+  // nothing (recorded_expression).
+  std::uint32_t operands[2] = {name_of(e.operando1, key.operando1),
+                               name_of(e.operando2, key.operando2)};
+  if (operands[1] == operands[0]) operands[1] = LiveExpressions::kNoName;
+  live_.record(key, holder_id, PackedText::of(target), operands, position);
 }
 
-void BlockPass::log_step(std::size_t position, std::string_view line, const se& rewriter,
+void BlockPass::log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
                          std::size_t steps, std::size_t reused) {
   step_.clear();
-  append_rewrite(step_, line, rewriter.operador, rewriter.operando2.back() == ';', steps);
+  append_rewrite(step_, line, rewriter.holder, rewriter.semicolon, steps);
   std::string_view after = texts_->store(step_);
-  log_->rewrote(position, steps == 1 ? line : last_step_, after, rewriter.operador, reused);
+  // The log keeps the holder's text: it must be the one the names keep.
+  log_->rewrote(position, steps == 1 ? line : last_step_, after, names_.text(rewriter.id),
+                reused);
   last_step_ = after;
 }
 

@@ -47,22 +47,52 @@ class BlockPass {
   void end_block();
 
  private:
-  // The expression a line records, with the key it is found by.
-  struct Expression {
-    se expression;
-    ExpressionKey key;
+  // An expression's operands, hashed once for every look-up of them, and
+  // the key the expression is found by when both have numbers (else no
+  // record has it).
+  struct Operands {
+    TextKey first;
+    TextKey second;
+    std::uint32_t hash;  // the expression's key_hash
+    std::optional<ExpressionKey> key;
   };
+  // The operands hashed, their slots being fetched; then their key found.
+  Operands hashed(const se& expression) const;
+  void find_key(const se& expression, Operands& operands) const;
   // The key of `expression`, numbering its operands if need be.
-  Expression expression_of(const se& expression);
-  // Its key if both operands have numbers; else no record has it.
-  std::optional<ExpressionKey> known_key(const se& expression) const;
+  ExpressionKey numbered(const se& expression, const Operands& operands);
   void end_records(std::optional<std::string_view> target, std::size_t before);
-  // `holder` is the number of the recorded variable's name, if it has one.
-  void record(const Expression& expression, std::optional<std::uint32_t> holder,
-              std::size_t position);
+  // `holder` is the number of the recorded variable's name, `target`, if
+  // it has one.
+  void record(const se& expression, const ExpressionKey& key, const TextKey& target,
+              std::optional<std::uint32_t> holder, std::size_t position);
 
+  // What a rewrite takes: the variable that holds the value, and whether
+  // the recorded second operand ended in ";".
+  struct Rewriter {
+    std::uint32_t id;         // the holder's number
+    std::string_view holder;  // its text, perhaps a copy of it that lasts the line
+    bool semicolon;
+  };
+  // Where the chain of rewrites of a line ends.
+  struct Chain {
+    Fields fields;                     // of the line's last text
+    std::optional<se> expression;      // the one that text records
+    std::optional<Operands> operands;  // of `expression`, once hashed
+    std::optional<Rewriter> rewriter;  // the last one, if any
+    std::size_t rewrites;
+    std::optional<std::size_t> first_rewriter;  // the position its record was made at
+    bool fields_known;  // else `fields` view a scratch text, to be read again
+  };
+  Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position);
+  // Ends the records that the line's assignment of `new_target` (its target
+  // once rewritten; `target` before) touches.
+  void end_touched(std::size_t position, const std::optional<std::string_view>& target,
+                   const std::optional<std::string_view>& new_target,
+                   std::optional<std::uint32_t> holder,
+                   std::optional<std::size_t> first_rewriter);
   // Tells the log step `steps` of the rewrite of `line` (its text as given).
-  void log_step(std::size_t position, std::string_view line, const se& rewriter,
+  void log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
                 std::size_t steps, std::size_t reused);
   // Tells the log the records just ended by `variable`'s assignment.
   void log_ends(std::size_t position, std::optional<std::string_view> variable);
@@ -74,6 +104,7 @@ class BlockPass {
   PassLog* log_ = nullptr;
   std::vector<LiveExpressions::Ended> ended_;
   std::string scratch_;
+  char holder_bytes_[sizeof(std::uint64_t)] = {};  // a short holder's text, unpacked
   std::string step_;            // the text of a rewrite step, for the log
   std::string_view last_step_;  // the last step's, kept
 };

@@ -49,6 +49,25 @@ struct Fields {
 // The fields of `line`, found in one pass over it.
 Fields fields_of(std::string_view line);
 
+// A line's fields with what a rewrite of it keeps of them.
+struct ScannedLine {
+  Fields fields;
+  // The rewrite keeps the text before the first "=": when no operator
+  // stands there and the target was not read past a leading "=", the
+  // rewritten line has the same target and an operator only if the
+  // variable it takes has one.
+  bool rewrite_keeps_fields = false;
+  // How much of the line a rewrite keeps (rewrite_kept), found with the
+  // fields.
+  std::size_t kept = 0;
+};
+ScannedLine scan_line(std::string_view line);
+
+// The fields of `line` rewritten once or more to take `operador` (the
+// target of a line that records its expression), when they follow from
+// `line`'s; none when the rewritten text must be read again.
+std::optional<Fields> rewritten_fields(const ScannedLine& line, std::string_view operador);
+
 // The variable an operand names: its text less trailing ";" and line feeds.
 std::string_view operand_name(std::string_view operand);
 
@@ -62,5 +81,11 @@ std::string_view operand_name(std::string_view operand);
 //   z2 *=a*b   ->   z2 *= z0   ->   z2 *=  z1
 void append_rewrite(std::string& out, std::string_view line,
                     std::string_view operador, bool semicolon, std::size_t times = 1);
+// How much of an assignment `line` its rewrites keep: its text up to its
+// first "=" and the blanks after it.
+std::size_t rewrite_kept(std::string_view line);
+// append_rewrite() of a line whose kept text, `kept`, is known.
+void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string_view operador,
+                            bool semicolon, std::size_t times);
 
 }  // namespace blocos

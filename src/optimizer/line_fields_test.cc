@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "field_rules.h"
 #include "optimizer/line_fields.h"
@@ -96,6 +97,45 @@ TEST(LineFields, OnePassFindsWhatTheRulesFind) {
       expect_same_fields(program.line(n));
     }
   }
+}
+
+// Where the fields of a rewritten line are told from the line's own, they
+// are the fields read from the rewritten text: for the lines of generated
+// programs and the tables' lines, taking variables with and without an
+// operator, "=", "goto" or a line feed, once and more than once.
+TEST(LineFields, ARewrittenLinesFieldsAreTheOnesItsTextHas) {
+  std::vector<std::string> lines = {"x=a+b\n", "=a+b\n", "L1: =a+b\n", "a+b=c+d\n",
+                                    "x := a * b;\n", "L: y=a-b", "x==a+b\n", "x = -a\n"};
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    blocos::Program program(blocos_test::generate_program(seed, 30));
+    for (std::size_t n = 1; n <= program.line_count(); ++n) {
+      lines.emplace_back(program.line(n));
+    }
+  }
+  const char* holders[] = {"t", "t0", "long_variable_name", "a+b", "c-d", "x=y", "gotox", "g"};
+  std::size_t told = 0;
+  for (const std::string& line : lines) {
+    ScannedLine scanned = scan_line(line);
+    if (!scanned.fields.assignment) continue;
+    for (const char* holder : holders) {
+      std::optional<Fields> kept = rewritten_fields(scanned, holder);
+      if (!kept) continue;
+      ++told;
+      for (std::size_t times : {1, 3}) {
+        std::string rewritten;
+        append_rewrite(rewritten, line, holder, false, times);
+        Fields read = fields_of(rewritten);
+        EXPECT_EQ(kept->assignment, read.assignment) << rewritten;
+        EXPECT_EQ(kept->jump, read.jump) << rewritten;
+        EXPECT_EQ(kept->op, read.op) << rewritten;
+        EXPECT_EQ(kept->target, read.target) << rewritten;
+        EXPECT_EQ(kept->first, read.first) << rewritten;
+        EXPECT_EQ(kept->second, read.second) << rewritten;
+        EXPECT_EQ(kept->unary, read.unary) << rewritten;
+      }
+    }
+  }
+  EXPECT_GT(told, lines.size());  // most rewrites are told without their text
 }
 
 TEST(LineFields, AnOperandNamesItsVariableWithoutSemicolonOrLineFeed) {

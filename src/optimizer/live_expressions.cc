@@ -1,6 +1,8 @@
 // The live expressions of a block and their two indexes.
 #include "live_expressions.h"
 
+#include "text/huge_pages.h"
+
 namespace blocos {
 
 namespace {
@@ -20,14 +22,18 @@ std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free
 }  // namespace
 
 void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
-                             const std::uint32_t (&names)[3], std::size_t position) {
-  if ((key_count_ + 1) * 2 > key_slots_.size()) grow_keys();
+                             PackedText holder_text, const std::uint32_t (&operands)[2],
+                             std::size_t position) {
+  // Up to three slots in four hold keys: a slot is large, and the probes
+  // of a run mostly stay within a cache line or two.
+  if ((key_count_ + 1) * 4 > key_slots_.size() * 3) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
-  records_[id] = Record{key, holder, position, id, kNone, {}};
-  std::size_t slot = key_slot(key);
-  std::uint32_t head = key_slots_[slot];
+  auto made = static_cast<std::uint32_t>(position);
+  records_[id] = Record{key, made, id, kNone, {}};
+  KeySlot& slot = key_slots_[key_slot(key)];
+  std::uint32_t head = slot.head;
   if (head == kNone) {
-    key_slots_[slot] = id;
+    slot = KeySlot{holder_text.word, key, id, holder, made, holder_text.size};
     ++key_count_;
   } else {
     std::uint32_t tail = records_[head].previous;
@@ -35,15 +41,24 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
     records_[id].previous = tail;
     records_[head].previous = id;
   }
-  for (std::uint32_t i = 0; i < 3; ++i) {
-    if (names[i] != kNoName) add_link(names[i], 3 * id + i);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    if (operands[i] != kNoName) add_link(operands[i], 3 * id + i);
   }
+  add_link(holder, 3 * id + 2);
+}
+
+void LiveExpressions::prefetch(const ExpressionKey& key) const {
+#if defined(__GNUC__)
+  if (!key_slots_.empty()) __builtin_prefetch(&key_slots_[key.hash & (key_slots_.size() - 1)]);
+#else
+  (void)key;
+#endif
 }
 
 std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
   std::size_t mask = key_slots_.size() - 1;
-  for (std::size_t i = key_hash_(key) & mask;; i = (i + 1) & mask) {
-    if (key_slots_[i] == kNone || records_[key_slots_[i]].key == key) return i;
+  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    if (key_slots_[i].head == kNone || key_slots_[i].key == key) return i;
   }
 }
 
@@ -51,27 +66,27 @@ std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
 // slot does not lie between the hole and them.
 void LiveExpressions::erase_key_slot(std::size_t hole) {
   std::size_t mask = key_slots_.size() - 1;
-  for (std::size_t next = (hole + 1) & mask; key_slots_[next] != kNone;
+  for (std::size_t next = (hole + 1) & mask; key_slots_[next].head != kNone;
        next = (next + 1) & mask) {
-    std::size_t home = key_hash_(records_[key_slots_[next]].key) & mask;
+    std::size_t home = key_slots_[next].key.hash & mask;
     bool stays = hole < next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (stays) continue;
     key_slots_[hole] = key_slots_[next];
     hole = next;
   }
-  key_slots_[hole] = kNone;
+  key_slots_[hole].head = kNone;
   --key_count_;
 }
 
 void LiveExpressions::grow_keys() {
-  std::vector<std::uint32_t> old = std::move(key_slots_);
-  key_slots_.assign(old.empty() ? 16 : old.size() * 2, kNone);
+  std::vector<KeySlot> old = std::move(key_slots_);
+  fill_in_huge_pages(key_slots_, old.empty() ? 16 : old.size() * 2, KeySlot{});
   std::size_t mask = key_slots_.size() - 1;
-  for (std::uint32_t head : old) {
-    if (head == kNone) continue;
-    std::size_t i = key_hash_(records_[head].key) & mask;
-    while (key_slots_[i] != kNone) i = (i + 1) & mask;
-    key_slots_[i] = head;
+  for (const KeySlot& slot : old) {
+    if (slot.head == kNone) continue;
+    std::size_t i = slot.key.hash & mask;
+    while (key_slots_[i].head != kNone) i = (i + 1) & mask;
+    key_slots_[i] = slot;
   }
 }
 
@@ -93,9 +108,12 @@ void LiveExpressions::add_link(std::uint32_t name, std::uint32_t id) {
 std::optional<LiveExpressions::Found> LiveExpressions::earliest(
     const ExpressionKey& key, std::size_t from) const {
   if (key_slots_.empty()) return std::nullopt;
-  for (std::uint32_t id = key_slots_[key_slot(key)]; id != kNone; id = records_[id].next) {
+  const KeySlot& slot = key_slots_[key_slot(key)];
+  if (slot.head == kNone) return std::nullopt;
+  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text()};
+  for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
     if (records_[id].position >= from) {
-      return Found{records_[id].key, records_[id].holder, records_[id].position};
+      return Found{records_[id].holder(), records_[id].position, PackedText{}};
     }
   }
   return std::nullopt;
@@ -123,7 +141,7 @@ void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
 
 void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
   if (ended_ == nullptr) return;
-  // names[2], the holder, has entry 2 of its record.
+  // The holder has entry 2 of its record.
   ended_->push_back(Ended{records_[record].position, link % 3 == 2});
 }
 
@@ -133,15 +151,18 @@ void LiveExpressions::end(std::uint32_t id) {
     if (record.links[i].name != kNoName) unlink(3 * id + i);
   }
   std::size_t slot = key_slot(record.key);
-  std::uint32_t head = key_slots_[slot];
+  std::uint32_t head = key_slots_[slot].head;
   if (id != head) {
     records_[record.previous].next = record.next;
     records_[record.next != kNone ? record.next : head].previous = record.previous;
   } else if (record.next == kNone) {
     erase_key_slot(slot);
   } else {
-    records_[record.next].previous = record.previous;
-    key_slots_[slot] = record.next;
+    Record& next = records_[record.next];
+    next.previous = record.previous;
+    // The new head's text is not kept with it: its holder's text is read.
+    key_slots_[slot] = KeySlot{0, record.key, record.next, next.holder(), next.position,
+                               PackedText::kUnknown};
   }
   record.key.operacao = 0;
   free_records_.push_back(id);
@@ -163,9 +184,9 @@ void LiveExpressions::clear() {
   std::size_t mask = key_slots_.size() - 1;
   for (std::uint32_t id = 0; id < records_.size(); ++id) {
     if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
-    std::size_t i = key_hash_(records_[id].key) & mask;
-    while (key_slots_[i] != id) i = (i + 1) & mask;
-    key_slots_[i] = kNone;
+    std::size_t i = records_[id].key.hash & mask;
+    while (key_slots_[i].head != id) i = (i + 1) & mask;
+    key_slots_[i].head = kNone;
   }
   key_count_ = 0;
   records_.clear();

@@ -4,7 +4,9 @@
 // (its operands' variables and the variable that holds its value), to end
 // the records that an assignment touches. Texts are known by small numbers
 // (Names), so the indexes hash and compare numbers; each record is made
-// once and ended once, each in amortised constant time.
+// once and ended once, each in amortised constant time. The table of
+// expressions holds each key in its slot, and a record fills one cache
+// line: a look-up touches the slot, and the record only when it is found.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +17,6 @@
 
 #include "optimizer/expression.h"
 #include "text/chunked_vector.h"
-#include "text/text_hash.h"
 #include "text/text_ids.h"
 
 namespace blocos {
@@ -23,8 +24,13 @@ namespace blocos {
 // Numbers the distinct texts of a block, from 0.
 class Names {
  public:
+  // `text` hashed, for the look-ups below: a line hashes each name once.
+  TextKey key(std::string_view text) const { return ids_.key(text); }
+  void prefetch(const TextKey& key) const { ids_.prefetch(key); }
+  std::uint32_t id(const TextKey& key) { return ids_.id(key); }
   std::uint32_t id(std::string_view text) { return ids_.id(text); }
-  // The number of `text`, or none if it has none yet.
+  // The number of the text, or none if it has none yet.
+  std::optional<std::uint32_t> find(const TextKey& key) const { return ids_.find(key); }
   std::optional<std::uint32_t> find(std::string_view text) const { return ids_.find(text); }
   std::string_view text(std::uint32_t id) const { return ids_.text(id); }
   void clear() { ids_.clear(); }
@@ -34,27 +40,32 @@ class Names {
 };
 
 // An expression as the records are looked up by: the numbers of its
-// operand texts, and its operator.
+// operand texts, and its operator; and its hash, from its operands' texts
+// (key_hash), so that its slot is known, and can be fetched, while their
+// numbers are still being looked up.
 struct ExpressionKey {
   std::uint32_t operando1 = 0;
   std::uint32_t operando2 = 0;
   char operacao = 0;
   bool unary = false;
+  std::uint32_t hash = 0;  // a function of the rest
   bool operator==(const ExpressionKey& other) const {
     return operando1 == other.operando1 && operando2 == other.operando2 &&
            operacao == other.operacao && unary == other.unary;
   }
 };
 
-struct ExpressionKeyHash {
-  std::uint64_t seed = hash_seed();
-  std::size_t operator()(const ExpressionKey& key) const {
-    const std::uint32_t words[3] = {
-        key.operando1, key.operando2,
-        static_cast<unsigned char>(key.operacao) | (key.unary ? 0x100u : 0u)};
-    return XXH3_64bits_withSeed(words, sizeof words, seed);
-  }
-};
+// The hash of the expression whose operands' texts hash to `first` and
+// `second` (seeded hashes: what they mix to cannot be told either).
+inline std::uint32_t key_hash(std::uint64_t first, std::uint64_t second, char operacao,
+                              bool unary) {
+  std::uint64_t code = static_cast<unsigned char>(operacao) | (unary ? 0x100u : 0u);
+  std::uint64_t mixed = first ^ ((second << 31) | (second >> 33)) * 0x9E3779B97F4A7C15u ^
+                        code * 0xC2B2AE3D27D4EB4Fu;
+  mixed ^= mixed >> 29;
+  mixed *= 0xBF58476D1CE4E5B9u;
+  return static_cast<std::uint32_t>(mixed ^ (mixed >> 32));
+}
 
 class LiveExpressions {
  public:
@@ -63,15 +74,19 @@ class LiveExpressions {
 
   // Records the expression `key` whose value `holder` (the number of the
   // recorded variable's text) holds, made by the line at `position`
-  // (positions only grow within a block), ended by any of `names` (the
-  // names of its operands and its holder, each once; kNoName for none).
-  void record(const ExpressionKey& key, std::uint32_t holder,
-              const std::uint32_t (&names)[3], std::size_t position);
+  // (positions only grow within a block), ended by `holder` or either of
+  // `operands` (the names of its operands, neither of them the holder,
+  // each once; kNoName for none). `holder_text` is the holder's text when
+  // it is short, else unknown.
+  void record(const ExpressionKey& key, std::uint32_t holder, PackedText holder_text,
+              const std::uint32_t (&operands)[2], std::size_t position);
+  // Starts fetching the slot of `key`, to be looked up soon.
+  void prefetch(const ExpressionKey& key) const;
 
   struct Found {
-    ExpressionKey key;
     std::uint32_t holder;
     std::size_t position;
+    PackedText holder_text;  // known when it was given for the record heading its key
   };
   // The earliest live record of `key` made at or after `from`.
   std::optional<Found> earliest(const ExpressionKey& key, std::size_t from) const;
@@ -110,16 +125,29 @@ class LiveExpressions {
   // A record keeps numbers only: its texts are those of its key and holder.
   // The records of a key are a list from its head, which the table of keys
   // holds; the head's `previous` is the list's last record.
-  struct Record {
+  struct alignas(64) Record {
     ExpressionKey key;  // operacao 0: an ended record
-    std::uint32_t holder;
-    std::size_t position;
+    std::uint32_t position;        // lines are numbered in 32 bits
     std::uint32_t previous, next;  // in the list of its key
-    Link links[3];                 // in the lists of its names
+    Link links[3];                 // in the lists of its names; the holder's last
+    std::uint32_t holder() const { return links[2].name; }
+  };
+  static_assert(sizeof(Record) == 64, "a record fills one cache line");
+  // A slot of the table of keys: a key, and the record that heads its list
+  // (kNone: the slot is empty), with that record's holder, its text if
+  // short, and its position, the usual answer to earliest(), there too: the
+  // usual look-up reads neither the record nor its holder's text.
+  struct KeySlot {
+    std::uint64_t holder_word = 0;  // holder_text, laid out with no padding
+    ExpressionKey key;
+    std::uint32_t head = kNone;
+    std::uint32_t holder = 0;
+    std::uint32_t position = 0;
+    std::uint32_t holder_size = PackedText::kUnknown;
+    PackedText holder_text() const { return PackedText{holder_word, holder_size}; }
   };
 
-  // The table of keys, probed linearly: each slot holds the record that
-  // heads a key's list, or kNone, and the key is read from that record.
+  // The table of keys, probed linearly.
   std::size_t key_slot(const ExpressionKey& key) const;  // its slot, or the empty one
   void erase_key_slot(std::size_t slot);
   void grow_keys();
@@ -136,8 +164,7 @@ class LiveExpressions {
 
   ChunkedVector<Record> records_;
   std::vector<std::uint32_t> free_records_;
-  ExpressionKeyHash key_hash_;
-  std::vector<std::uint32_t> key_slots_;
+  std::vector<KeySlot> key_slots_;
   std::size_t key_count_ = 0;
   ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;

@@ -1,50 +1,110 @@
-// Numbers for distinct texts, from 0 in the order they are first met, kept
-// compactly: each text is held once as a view (its bytes stay where they
-// are), and the table that finds it holds only numbers, probed linearly
-// with a seeded hash. A number costs a view and two to four table slots.
+// Numbers for distinct texts, from 0 in the order they are first met. Each
+// text is held once as a view (its bytes stay where they are); the table
+// that finds it is probed linearly with a seeded hash, and each slot holds,
+// beside the number, the text's size and either its bytes (a text of at
+// most 8 bytes, the usual variable name) or its hash: a probe compares in
+// the slot, and only a long text whose hash matches is compared byte by
+// byte. A text is hashed once (key()) for every look-up of it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "text/chunked_vector.h"
+#include "text/huge_pages.h"
 #include "text/text_hash.h"
 
 namespace blocos {
 
+// A text made ready for look-ups: what a slot holding it holds, and where
+// its probe starts.
+struct TextKey {
+  std::string_view text;
+  std::uint64_t word;  // its bytes, for a short text; else its hash
+  std::uint64_t hash;
+};
+
+// A text of at most 8 bytes held by value, its bytes packed in a word, for
+// tables that must give a text back without reading it where it lies.
+struct PackedText {
+  static constexpr std::uint32_t kUnknown = UINT32_MAX;
+  std::uint64_t word = 0;
+  std::uint32_t size = kUnknown;  // kUnknown: the text is longer, or not kept
+
+  static PackedText of(const TextKey& key) {
+    if (key.text.size() > sizeof word) return PackedText{};
+    return PackedText{key.word, static_cast<std::uint32_t>(key.text.size())};
+  }
+  bool known() const { return size != kUnknown; }
+  // The text, its bytes copied to `bytes`.
+  std::string_view unpacked(char (&bytes)[sizeof(std::uint64_t)]) const {
+    std::memcpy(bytes, &word, sizeof word);
+    return std::string_view(bytes, size);
+  }
+};
+
 class TextIds {
  public:
-  // The number of `text`, given a new one if it had none. The bytes `text`
-  // views must outlive the numbers, or the next clear().
-  std::uint32_t id(std::string_view text) {
-    if ((texts_.size() + 1) * 2 > slots_.size()) grow();
-    std::size_t slot = find_slot(text);
-    if (slots_[slot] == kEmpty) {
-      slots_[slot] = static_cast<std::uint32_t>(texts_.size());
-      texts_.push_back(text);
+  static constexpr std::size_t kShort = sizeof(std::uint64_t);
+
+  TextKey key(std::string_view text) const {
+    if (text.size() > kShort) {
+      std::uint64_t hash = hash_(text);
+      return TextKey{text, hash, hash};
     }
-    return slots_[slot];
+    std::uint64_t word = packed(text.data(), text.size());
+    return TextKey{text, word, short_hash(word, text.size())};
   }
-  // The number of `text`, or none if it has none yet.
-  std::optional<std::uint32_t> find(std::string_view text) const {
+
+  // The number of `key`'s text, given a new one if it had none. The bytes
+  // the text views must outlive the numbers, or the next clear().
+  std::uint32_t id(const TextKey& key) {
+    if ((texts_.size() + 1) * 2 > slots_.size()) grow();
+    Slot& slot = slots_[find_slot(key)];
+    if (slot.id == kEmpty) {
+      slot = Slot{key.word, static_cast<std::uint32_t>(texts_.size()),
+                  static_cast<std::uint32_t>(key.text.size())};
+      texts_.push_back(key.text);
+    }
+    return slot.id;
+  }
+  std::uint32_t id(std::string_view text) { return id(key(text)); }
+
+  // The number of `key`'s text, or none if it has none yet.
+  std::optional<std::uint32_t> find(const TextKey& key) const {
     if (slots_.empty()) return std::nullopt;
-    std::uint32_t id = slots_[find_slot(text)];
+    std::uint32_t id = slots_[find_slot(key)].id;
     if (id == kEmpty) return std::nullopt;
     return id;
   }
+  std::optional<std::uint32_t> find(std::string_view text) const { return find(key(text)); }
+
+  // Starts fetching the slot a look-up of `key` begins at: the look-ups of
+  // a line's few names then wait for memory once, not once each.
+  void prefetch(const TextKey& key) const {
+#if defined(__GNUC__)
+    if (!slots_.empty()) __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]);
+#else
+    (void)key;
+#endif
+  }
+
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
   std::size_t size() const { return texts_.size(); }
   // Forgets every number, in time for the texts numbered, not for the
   // table: a block of a few lines after a big one clears a few slots.
+  // A text's slot is looked for by its number, past the slots of texts
+  // already forgotten.
   void clear() {
     std::size_t mask = slots_.size() - 1;
     for (std::uint32_t id = 0; id < texts_.size(); ++id) {
-      std::size_t i = hash_(texts_[id]) & mask;
-      while (slots_[i] != id) i = (i + 1) & mask;
-      slots_[i] = kEmpty;
+      std::size_t i = key(texts_[id]).hash & mask;
+      while (slots_[i].id != id) i = (i + 1) & mask;
+      slots_[i].id = kEmpty;
     }
     texts_.clear();
   }
@@ -52,25 +112,70 @@ class TextIds {
  private:
   static constexpr std::uint32_t kEmpty = UINT32_MAX;
 
-  std::size_t find_slot(std::string_view text) const {
+  struct Slot {
+    std::uint64_t word = 0;  // as in TextKey
+    std::uint32_t id = kEmpty;
+    std::uint32_t size = 0;
+  };
+
+  // The `size` (at most 8) bytes at `bytes` as a word, as a copy would lay
+  // them out, the rest 0; where bytes go from the low end, by loads of
+  // fixed size that overlap, since a copy of variable size is a call.
+  static std::uint64_t packed(const char* bytes, std::size_t size) {
+    std::uint64_t word = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    auto load = [bytes](std::size_t at, auto part) {
+      std::memcpy(&part, bytes + at, sizeof part);
+      return std::uint64_t{part};
+    };
+    if (size == 8) {
+      word = load(0, std::uint64_t{});
+    } else if (size >= 4) {
+      word = load(0, std::uint32_t{}) | load(size - 4, std::uint32_t{}) << (8 * (size - 4));
+    } else if (size > 0) {
+      word = load(0, std::uint8_t{}) | load(size / 2, std::uint8_t{}) << (8 * (size / 2)) |
+             load(size - 1, std::uint8_t{}) << (8 * (size - 1));
+    }
+#else
+    if (size > 0) std::memcpy(&word, bytes, size);
+#endif
+    return word;
+  }
+
+  // Texts of different sizes can pack to the same word ("a", "a\0"): the
+  // size goes into the hash as well as into the slot.
+  std::uint64_t short_hash(std::uint64_t word, std::size_t size) const {
+    return XXH3_64bits_withSeed(&word, sizeof word, hash_.seed + size);
+  }
+
+  bool holds(const Slot& slot, const TextKey& key) const {
+    if (slot.word != key.word || slot.size != key.text.size()) return false;
+    return key.text.size() <= kShort || texts_[slot.id] == key.text;
+  }
+
+  std::size_t find_slot(const TextKey& key) const {
     std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash_(text) & mask;; i = (i + 1) & mask) {
-      if (slots_[i] == kEmpty || texts_[slots_[i]] == text) return i;
+    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+      if (slots_[i].id == kEmpty || holds(slots_[i], key)) return i;
     }
   }
+
   void grow() {
-    slots_.assign(slots_.empty() ? 16 : slots_.size() * 2, kEmpty);
+    std::vector<Slot> old = std::move(slots_);
+    fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{});
     std::size_t mask = slots_.size() - 1;
-    for (std::uint32_t id = 0; id < texts_.size(); ++id) {
-      std::size_t i = hash_(texts_[id]) & mask;
-      while (slots_[i] != kEmpty) i = (i + 1) & mask;
-      slots_[i] = id;
+    for (const Slot& slot : old) {
+      if (slot.id == kEmpty) continue;
+      std::uint64_t hash = slot.size > kShort ? slot.word : short_hash(slot.word, slot.size);
+      std::size_t i = hash & mask;
+      while (slots_[i].id != kEmpty) i = (i + 1) & mask;
+      slots_[i] = slot;
     }
   }
 
   TextHash hash_;
   ChunkedVector<std::string_view> texts_;
-  std::vector<std::uint32_t> slots_;
+  std::vector<Slot> slots_;
 };
 
 }  // namespace blocos

@@ -38,5 +38,60 @@ TEST(TextIds, KeepsNumbersAsItGrowsAndForgetsThemOnClear) {
   EXPECT_EQ(ids.find(texts[7]), 0u);
 }
 
+// Short texts are compared in the slot by their packed bytes and size,
+// long ones by hash and then byte by byte: texts that pack alike, that
+// share their first 8 bytes, or that hold NUL bytes stay apart, across the
+// 8-byte boundary, in a table small enough that their probes collide.
+TEST(TextIds, TellsApartTextsThatPackOrBeginAlike) {
+  using namespace std::string_literals;
+  const std::vector<std::string> texts = {
+      "a",          "a\0"s,        "a\0\0"s,        ""s,           "\0"s,
+      "abcdefgh",   "abcdefghi",   "abcdefghj",     "abcdefgh\0"s, "abcdefg",
+      "x\0y"s,      "x\0z"s,       "long\0name\0a"s, "long\0name\0b"s,
+      "t1",         "t10",         "t100",          "t1000000",    "t10000000",
+  };
+  TextIds ids;
+  for (std::size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(ids.id(texts[i]), i) << i;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    EXPECT_EQ(ids.find(texts[i]), i) << i;
+    EXPECT_EQ(ids.id(texts[i]), i) << i;
+    EXPECT_EQ(ids.text(static_cast<std::uint32_t>(i)), texts[i]) << i;
+  }
+  EXPECT_EQ(ids.find("abcdefgk"), std::nullopt);
+  EXPECT_EQ(ids.find("abcdefghk"), std::nullopt);
+  EXPECT_EQ(ids.find("\0\0"s), std::nullopt);
+}
+
+// A block of a few names after a long one finds none of the long one's,
+// and the table it keeps works as a fresh one.
+TEST(TextIds, AShortUseAfterALongOneStartsClean) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 5000; ++i) {
+    texts.push_back((i % 2 ? "variable_" : "v") + std::to_string(i));
+  }
+  TextIds ids;
+  for (const std::string& text : texts) ids.id(text);
+  ids.clear();
+  EXPECT_EQ(ids.id("v3"), 0u);
+  EXPECT_EQ(ids.id("variable_1"), 1u);
+  EXPECT_EQ(ids.find("v2"), std::nullopt);
+  EXPECT_EQ(ids.find("variable_3"), std::nullopt);
+  ids.clear();
+  for (const std::string& text : texts) ASSERT_EQ(ids.find(text), std::nullopt);
+}
+
+// The packed word of a short text, given back, is the text.
+TEST(PackedText, GivesBackTheTextItPacked) {
+  using namespace std::string_literals;
+  TextIds ids;
+  for (const std::string& text : {""s, "a"s, "ab\0"s, "abcd"s, "abcdefg"s, "abcdefgh"s}) {
+    PackedText packed = PackedText::of(ids.key(text));
+    ASSERT_TRUE(packed.known()) << text;
+    char bytes[8];
+    EXPECT_EQ(packed.unpacked(bytes), text);
+  }
+  EXPECT_FALSE(PackedText::of(ids.key("abcdefghi")).known());
+}
+
 }  // namespace
 }  // namespace blocos
