@@ -7,7 +7,7 @@
 
 #include "detection.h"
 #include "first_marks.h"
-#include "huge_pages.h"
+#include "text/huge_pages.h"
 #include "jump_search.h"
 #include "text/parallel_runs.h"
 
@@ -130,7 +130,7 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
   });
   for (std::size_t part = 0; part < ranges.size(); ++part) first[part + 1] += first[part];
   std::vector<bloco_basico> leaders;
-  assign_in_huge_pages(leaders, first.back(), bloco_basico{});
+  fill_in_huge_pages(leaders, first.back(), bloco_basico{});
   run_parts(ranges.size(), [&](std::size_t part) {
     std::size_t next = first[part];
     for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "leaders/huge_pages.h"
+#include "text/huge_pages.h"
 #include "leaders/label_table.h"
 #include "leaders/labels.h"
 #include "text/parallel_runs.h"
@@ -86,7 +86,7 @@ std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex&
   // Filled at once by the threads: in huge pages, the few faults take less
   // than the writes.
   std::vector<Jump> jumps;
-  assign_in_huge_pages(jumps, first.back(), Jump{0, kNoLabel});
+  fill_in_huge_pages(jumps, first.back(), Jump{0, kNoLabel});
   if (texts) texts->resize(first.back());
   run_parts(ranges.size(), [&](std::size_t part) {
     for (std::size_t k = 0; k < found[part].jumps.size(); ++k) {

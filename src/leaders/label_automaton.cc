@@ -2,7 +2,7 @@
 // the failure links and the labels each state ends, in breadth-first order.
 #include "label_automaton.h"
 
-#include "leaders/huge_pages.h"
+#include "text/huge_pages.h"
 
 namespace blocos {
 
@@ -54,7 +54,7 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
   // The states are read at random, one a byte of the program, and once they
   // outgrow the caches each read would also miss the translation of its
   // page, unless the pages are few.
-  assign_in_huge_pages(states_, std::size_t{states} + 1, State{0, kStart, kNoLabel, 0, 0, 0});
+  fill_in_huge_pages(states_, std::size_t{states} + 1, State{0, kStart, kNoLabel, 0, 0, 0});
   for (std::size_t i = 0; i < order.size(); ++i) {
     std::string_view text = labels[order[i]];
     if (text.empty()) continue;

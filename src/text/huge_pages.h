@@ -1,8 +1,9 @@
-// Room for the passes' big hash tables, asked to be held in huge pages: a
-// table is probed at random, and once it outgrows the caches each probe
-// also misses the translation of its page, unless the pages are few. Only a
-// hint, taken where the system has it (Linux's madvise); elsewhere, or when
-// it is refused, the table works the same.
+// Room for large arrays, asked to be held in huge pages: for a table probed
+// at random, which once it outgrows the caches would also miss the
+// translation of its page on each probe, unless the pages are few; and for a
+// large array filled at once, whose first write would fault once a small
+// page. Only a hint, taken where the system has it (Linux's madvise);
+// elsewhere, or when it is refused, the array works the same.
 #pragma once
 
 #include <cstddef>
