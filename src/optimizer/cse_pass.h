@@ -10,6 +10,7 @@
 
 #include "optimizer/line_fields.h"
 #include "optimizer/live_expressions.h"
+#include "optimizer/prepared_line.h"
 #include "optimizer/text_arena.h"
 
 namespace blocos {
@@ -44,6 +45,11 @@ class BlockPass {
   // gives its text after the pass, valid until end_block() (or as long as
   // `kept`).
   std::string_view line(std::string_view text, std::size_t position);
+  // The same for a line that preparer() prepared beforehand, perhaps on
+  // another thread while the pass took the lines before it.
+  std::string_view line(std::string_view text, const PreparedLine& prepared,
+                        std::size_t position);
+  LinePreparer preparer() const { return LinePreparer(names_.keys()); }
   void end_block();
 
  private:
@@ -58,6 +64,7 @@ class BlockPass {
   };
   // The operands hashed, their slots being fetched; then their key found.
   Operands hashed(const se& expression) const;
+  Operands fetched(const OperandKeys& keys) const;
   void find_key(const se& expression, Operands& operands) const;
   // The key of `expression`, numbering its operands if need be.
   ExpressionKey numbered(const se& expression, const Operands& operands);
@@ -74,7 +81,7 @@ class BlockPass {
     std::string_view holder;  // its text, perhaps a copy of it that lasts the line
     bool semicolon;
   };
-  // Where the chain of rewrites of a line ends.
+  // The chain of rewrites of a line, as far as it has been followed.
   struct Chain {
     Fields fields;                     // of the line's last text
     std::optional<se> expression;      // the one that text records
@@ -84,7 +91,16 @@ class BlockPass {
     std::optional<std::size_t> first_rewriter;  // the position its record was made at
     bool fields_known;  // else `fields` view a scratch text, to be read again
   };
-  Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position);
+  // The chain of an assignment scanned as `scanned` as it starts: the line
+  // as given, recording `expression`.
+  static Chain chain_from(const ScannedLine& scanned, const std::optional<se>& expression);
+  // The line's text after the pass, its chain started, its target's key
+  // `target_key`.
+  std::string_view passed(std::string_view text, const ScannedLine& scanned, TextKey target_key,
+                          Chain& chain, std::size_t position);
+  // Follows the chain from its start to its end.
+  void rewrites_of(std::string_view text, const ScannedLine& scanned, Chain& chain,
+                   std::size_t position);
   // Ends the records that the line's assignment of `new_target` (its target
   // once rewritten; `target` before) touches.
   void end_touched(std::size_t position, const std::optional<std::string_view>& target,
