@@ -18,7 +18,7 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   // the first look-up waits for any.
   TextKey target_key = names_.key(scanned.fields.target.value_or(std::string_view()));
   names_.prefetch(target_key);
-  Chain chain = chain_from(scanned, recorded_expression(scanned.fields));
+  Chain chain(scanned.fields, recorded_expression(scanned.fields));
   if (chain.expression) chain.operands = hashed(*chain.expression);
   return passed(text, scanned, target_key, chain, position);
 }
@@ -28,14 +28,9 @@ std::string_view BlockPass::line(std::string_view text, const PreparedLine& prep
   const ScannedLine& scanned = prepared.scanned;
   if (!scanned.fields.assignment) return text;
   names_.prefetch(prepared.target);
-  Chain chain = chain_from(scanned, prepared.expression);
+  Chain chain(scanned.fields, prepared.expression);
   if (chain.expression) chain.operands = fetched(prepared.operands);
   return passed(text, scanned, prepared.target, chain, position);
-}
-
-BlockPass::Chain BlockPass::chain_from(const ScannedLine& scanned,
-                                       const std::optional<se>& expression) {
-  return Chain{scanned.fields, expression, std::nullopt, std::nullopt, 0, std::nullopt, true};
 }
 
 std::string_view BlockPass::passed(std::string_view text, const ScannedLine& scanned,

@@ -83,17 +83,20 @@ class BlockPass {
   };
   // The chain of rewrites of a line, as far as it has been followed.
   struct Chain {
+    // The chain as it starts: the line as given, recording `expression`.
+    // Made member by member, since a chain made from a braced list is
+    // cleared whole first, on every line.
+    Chain(const Fields& fields, const std::optional<se>& expression)
+        : fields(fields), expression(expression) {}
+
     Fields fields;                     // of the line's last text
     std::optional<se> expression;      // the one that text records
     std::optional<Operands> operands;  // of `expression`, once hashed
     std::optional<Rewriter> rewriter;  // the last one, if any
-    std::size_t rewrites;
+    std::size_t rewrites = 0;
     std::optional<std::size_t> first_rewriter;  // the position its record was made at
-    bool fields_known;  // else `fields` view a scratch text, to be read again
+    bool fields_known = true;  // else `fields` view a scratch text, to be read again
   };
-  // The chain of an assignment scanned as `scanned` as it starts: the line
-  // as given, recording `expression`.
-  static Chain chain_from(const ScannedLine& scanned, const std::optional<se>& expression);
   // The line's text after the pass, its chain started, its target's key
   // `target_key`.
   std::string_view passed(std::string_view text, const ScannedLine& scanned, TextKey target_key,
