@@ -93,7 +93,7 @@ void LinesAhead::prepare_chunk(std::size_t chunk) {
   const std::size_t end = std::min(start + chunk_lines_, last_ + 1);
   PreparedLine* lines = slots_[chunk % slots_.size()].data();
   for (std::size_t line = start; line < end; ++line) {
-    lines[line - start] = preparer_.prepared(program_.line(line));
+    preparer_.prepare(program_.line(line), lines[line - start]);
   }
 }
 

@@ -24,7 +24,7 @@ struct OperandKeys {
 
 struct PreparedLine {
   ScannedLine scanned;
-  // The rest only for an assignment:
+  // The rest only for an assignment (scanned.fields.assignment):
   TextKey target{};                // of its target, or of "" when it has none
   std::optional<se> expression;    // the one its fields record, if any
   OperandKeys operands{};          // of `expression`
@@ -42,7 +42,10 @@ inline OperandKeys operand_keys(const TextKeys& keys, const se& expression) {
 class LinePreparer {
  public:
   explicit LinePreparer(const TextKeys& keys) : keys_(keys) {}
-  PreparedLine prepared(std::string_view text) const;
+  // Fills `line` in place with `text` prepared: a chunk of lines is filled
+  // where it lies, with no copy of each line made and moved there. What
+  // only an assignment has is left as it was in a line that is none.
+  void prepare(std::string_view text, PreparedLine& line) const;
 
  private:
   TextKeys keys_;
