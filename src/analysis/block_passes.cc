@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "optimizer/cse_pass.h"
+#include "optimizer/lines_ahead.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/value_numbering.h"
 #include "text/parallel_runs.h"
@@ -17,6 +18,13 @@ namespace {
 // done with one takes the next not yet taken, so that a run that goes
 // slower, or a core another process holds, keeps no other thread waiting.
 constexpr unsigned kRunsPerJob = 4;
+
+// A run too short to be worth threads that prepare its lines: they would
+// start about when the pass is done.
+constexpr std::size_t kLinesForLinesAhead = 4 * LinesAhead::kChunkLines;
+// The most threads that prepare lines ahead of one pass: a few outrun it
+// already, and each more only holds more prepared lines.
+constexpr unsigned kMostThreadsAhead = 3;
 
 std::string_view without_line_feed(std::string_view text) {
   if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
@@ -50,27 +58,32 @@ class ResultsLog : public PassLog, public ValueLog {
   PassResults& results_;
 };
 
-template <typename Pass>
-void pass_over_run(const Program& program, const LeaderList& raiz,
-                   std::pair<std::size_t, std::size_t> run, Pass& pass, PassResults& results) {
-  optimize_lines(program, raiz, run.first, run.second, pass,
-                 [&](std::size_t line, std::string_view text) {
-                   if (text.data() == program.line(line).data()) return;
-                   results.rewritten.push_back(
-                       Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
-                 });
+// Keeps the texts the pass changed.
+auto rewritten_into(const Program& program, PassResults& results) {
+  return [&program, &results](std::size_t line, std::string_view text) {
+    if (text.data() == program.line(line).data()) return;
+    results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
+  };
 }
 
+// The run's lines are prepared ahead of the pass on `threads_ahead`
+// threads when it is long enough to keep them busy.
 void pass_over_run(const Program& program, const LeaderList& raiz,
                    std::pair<std::size_t, std::size_t> run, Level level, bool reasons,
-                   PassResults& results) {
+                   unsigned threads_ahead, PassResults& results) {
   ResultsLog log(results);
   if (level == Level::kValues) {
     ValueNumberingPass pass(results.texts, reasons ? &log : nullptr);
-    pass_over_run(program, raiz, run, pass, results);
+    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results));
+    return;
+  }
+  BlockPass pass(results.texts, reasons ? &log : nullptr);
+  if (threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead) {
+    LinesAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
+    optimize_lines(program, raiz, run.first, run.second, pass, ahead,
+                   rewritten_into(program, results));
   } else {
-    BlockPass pass(results.texts, reasons ? &log : nullptr);
-    pass_over_run(program, raiz, run, pass, results);
+    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results));
   }
 }
 
@@ -122,9 +135,13 @@ PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
                              unsigned jobs) {
   const std::vector<std::pair<std::size_t, std::size_t>> runs =
       runs_of_blocks(blocks, jobs > 1 ? jobs * kRunsPerJob : 1);
+  // Threads the runs leave idle prepare lines ahead of their passes.
+  const unsigned spare = jobs > runs.size() ? jobs - static_cast<unsigned>(runs.size()) : 0;
+  const unsigned threads_ahead =
+      std::min(kMostThreadsAhead, spare / static_cast<unsigned>(runs.size()));
   std::vector<PassResults> parts(runs.size());
   run_tasks(runs.size(), jobs, [&](std::size_t r) {
-    pass_over_run(program, raiz, runs[r], level, reasons, parts[r]);
+    pass_over_run(program, raiz, runs[r], level, reasons, threads_ahead, parts[r]);
   });
   return joined(parts);
 }

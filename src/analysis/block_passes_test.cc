@@ -93,5 +93,31 @@ TEST(PassOverBlocks, EveryNumberOfThreadsFindsTheSame) {
   }
 }
 
+// One block long enough for the threads the runs leave to prepare its lines
+// ahead of the pass, in many chunks.
+std::string one_long_block() {
+  std::string text;
+  for (int group = 0; group < 12000; ++group) {
+    std::string n = std::to_string(group % 97);
+    text += "t" + n + "=a" + n + "+b\nu=a" + n + "+b\nv := t" + n + " * c;\n";
+    if (group % 5 == 0) text += "b=b" + n + "\n";
+  }
+  return text;
+}
+
+TEST(PassOverBlocks, ThreadsThatPrepareLinesAheadChangeNothing) {
+  const Program program(one_long_block());
+  for (bool reasons : {true, false}) {
+    AnalysisOptions options;
+    options.reasons = reasons;
+    const std::string one_thread = found_by_pass(analyse(program, options));
+    ASSERT_NE(one_thread.find(reasons ? " by " : "u= t"), std::string::npos);
+    for (unsigned jobs : {2u, 3u, 4u, 16u}) {
+      options.jobs = jobs;
+      EXPECT_EQ(found_by_pass(analyse(program, options)), one_thread) << jobs << " threads";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace blocos

@@ -14,12 +14,29 @@ BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   ScannedLine scanned = scan_line(text);
   if (!scanned.fields.assignment) return text;
-  std::optional<std::string_view> target = scanned.fields.target;
   // Every name the line looks up is hashed, and its slot fetched, before
   // the first look-up waits for any.
-  TextKey target_key = names_.key(target.value_or(std::string_view()));
+  TextKey target_key = names_.key(scanned.fields.target.value_or(std::string_view()));
   names_.prefetch(target_key);
-  Chain chain = rewrites_of(text, scanned, position);
+  Chain chain(scanned.fields, recorded_expression(scanned.fields));
+  if (chain.expression) chain.operands = hashed(*chain.expression);
+  return passed(text, scanned, target_key, chain, position);
+}
+
+std::string_view BlockPass::line(std::string_view text, const PreparedLine& prepared,
+                                 std::size_t position) {
+  const ScannedLine& scanned = prepared.scanned;
+  if (!scanned.fields.assignment) return text;
+  names_.prefetch(prepared.target);
+  Chain chain(scanned.fields, prepared.expression);
+  if (chain.expression) chain.operands = fetched(prepared.operands);
+  return passed(text, scanned, prepared.target, chain, position);
+}
+
+std::string_view BlockPass::passed(std::string_view text, const ScannedLine& scanned,
+                                   TextKey target_key, Chain& chain, std::size_t position) {
+  const std::optional<std::string_view> target = scanned.fields.target;
+  rewrites_of(text, scanned, chain, position);
   if (chain.rewriter) {
     scratch_.clear();
     append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), chain.rewriter->holder,
@@ -55,11 +72,8 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
 // text is made once, at its end, so a chain costs the length of its last
 // text. Most rewritten lines' fields follow from the line's own, with no
 // text made.
-BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
-                                        std::size_t position) {
-  Chain chain{scanned.fields, recorded_expression(scanned.fields), std::nullopt, std::nullopt,
-              0, std::nullopt, true};
-  if (chain.expression) chain.operands = hashed(*chain.expression);
+void BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned, Chain& chain,
+                            std::size_t position) {
   std::size_t from = 0;
   while (chain.expression) {
     const se& expression = *chain.expression;
@@ -90,7 +104,6 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
     if (!chain.first_rewriter) chain.first_rewriter = found->position;
     from = found->position + 1;
   }
-  return chain;
 }
 
 // A rewrite keeps the text up to the first "=", and with it the target,
@@ -113,11 +126,11 @@ void BlockPass::end_touched(std::size_t position,
 }
 
 BlockPass::Operands BlockPass::hashed(const se& expression) const {
-  TextKey first = names_.key(expression.operando1);
-  TextKey second = names_.key(expression.operando2);
-  Operands operands{first, second,
-                    key_hash(first.hash, second.hash, expression.operacao, expression.unary),
-                    std::nullopt};
+  return fetched(operand_keys(names_.keys(), expression));
+}
+
+BlockPass::Operands BlockPass::fetched(const OperandKeys& keys) const {
+  Operands operands{keys.first, keys.second, keys.hash, std::nullopt};
   names_.prefetch(operands.first);
   names_.prefetch(operands.second);
   live_.prefetch(ExpressionKey{0, 0, 0, false, operands.hash});

@@ -10,6 +10,7 @@
 
 #include "optimizer/line_fields.h"
 #include "optimizer/live_expressions.h"
+#include "optimizer/prepared_line.h"
 #include "optimizer/text_arena.h"
 
 namespace blocos {
@@ -44,6 +45,13 @@ class BlockPass {
   // gives its text after the pass, valid until end_block() (or as long as
   // `kept`).
   std::string_view line(std::string_view text, std::size_t position);
+  // The same for a line that this pass's preparer() prepared beforehand,
+  // perhaps on another thread while the pass took the lines before it (the
+  // keys it made are seeded as this pass's names are: another pass's are
+  // of no use here).
+  std::string_view line(std::string_view text, const PreparedLine& prepared,
+                        std::size_t position);
+  LinePreparer preparer() const { return LinePreparer(names_.keys()); }
   void end_block();
 
  private:
@@ -58,6 +66,7 @@ class BlockPass {
   };
   // The operands hashed, their slots being fetched; then their key found.
   Operands hashed(const se& expression) const;
+  Operands fetched(const OperandKeys& keys) const;
   void find_key(const se& expression, Operands& operands) const;
   // The key of `expression`, numbering its operands if need be.
   ExpressionKey numbered(const se& expression, const Operands& operands);
@@ -74,17 +83,29 @@ class BlockPass {
     std::string_view holder;  // its text, perhaps a copy of it that lasts the line
     bool semicolon;
   };
-  // Where the chain of rewrites of a line ends.
+  // The chain of rewrites of a line, as far as it has been followed.
   struct Chain {
+    // The chain as it starts: the line as given, recording `expression`.
+    // Made member by member, since a chain made from a braced list is
+    // cleared whole first, on every line.
+    Chain(const Fields& fields, const std::optional<se>& expression)
+        : fields(fields), expression(expression) {}
+
     Fields fields;                     // of the line's last text
     std::optional<se> expression;      // the one that text records
     std::optional<Operands> operands;  // of `expression`, once hashed
     std::optional<Rewriter> rewriter;  // the last one, if any
-    std::size_t rewrites;
+    std::size_t rewrites = 0;
     std::optional<std::size_t> first_rewriter;  // the position its record was made at
-    bool fields_known;  // else `fields` view a scratch text, to be read again
+    bool fields_known = true;  // else `fields` view a scratch text, to be read again
   };
-  Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position);
+  // The line's text after the pass, its chain started, its target's key
+  // `target_key`.
+  std::string_view passed(std::string_view text, const ScannedLine& scanned, TextKey target_key,
+                          Chain& chain, std::size_t position);
+  // Follows the chain from its start to its end.
+  void rewrites_of(std::string_view text, const ScannedLine& scanned, Chain& chain,
+                   std::size_t position);
   // Ends the records that the line's assignment of `new_target` (its target
   // once rewritten; `target` before) touches.
   void end_touched(std::size_t position, const std::optional<std::string_view>& target,

@@ -26,6 +26,7 @@ class Names {
  public:
   // `text` hashed, for the look-ups below: a line hashes each name once.
   TextKey key(std::string_view text) const { return ids_.key(text); }
+  const TextKeys& keys() const { return ids_.keys(); }
   void prefetch(const TextKey& key) const { ids_.prefetch(key); }
   std::uint32_t id(const TextKey& key) { return ids_.id(key); }
   std::uint32_t id(std::string_view text) { return ids_.id(text); }

@@ -4,15 +4,17 @@
 #include <algorithm>
 
 #include "optimizer/cse_pass.h"
+#include "optimizer/lines_ahead.h"
 #include "optimizer/value_numbering.h"
 
 namespace blocos {
 
 namespace {
 
-template <typename Pass>
-void optimize_with(const Program& programa, const LeaderList& raiz, std::size_t first,
-                   std::size_t last, Pass& parser, const LineVisitor& visit) {
+// `feed(linha)` gives line `linha` to the pass, and its text after it.
+template <typename Pass, typename Feed>
+void optimize_fed(const LeaderList& raiz, std::size_t first, std::size_t last, Pass& parser,
+                  const Feed& feed, const LineVisitor& visit) {
   auto nobb = std::lower_bound(  // the next leader
       raiz.leaders().begin(), raiz.leaders().end(), first,
       [](const bloco_basico& leader, std::size_t linha) { return leader.linha < linha; });
@@ -21,8 +23,16 @@ void optimize_with(const Program& programa, const LeaderList& raiz, std::size_t 
       parser.end_block();
       ++nobb;
     }
-    visit(linha, parser.line(programa.line(linha), linha));
+    visit(linha, feed(linha));
   }
+}
+
+template <typename Pass>
+void optimize_with(const Program& programa, const LeaderList& raiz, std::size_t first,
+                   std::size_t last, Pass& parser, const LineVisitor& visit) {
+  optimize_fed(
+      raiz, first, last, parser,
+      [&](std::size_t linha) { return parser.line(programa.line(linha), linha); }, visit);
 }
 
 }  // namespace
@@ -45,6 +55,17 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit) {
   optimize_with(programa, raiz, first, last, parser, visit);
+}
+
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, BlockPass& parser, LinesAhead& ahead,
+                    const LineVisitor& visit) {
+  optimize_fed(
+      raiz, first, last, parser,
+      [&](std::size_t linha) {
+        return parser.line(programa.line(linha), ahead.prepared(linha), linha);
+      },
+      visit);
 }
 
 }  // namespace blocos

@@ -16,6 +16,7 @@ namespace blocos {
 using LineVisitor = std::function<void(std::size_t linha, std::string_view texto)>;
 
 class BlockPass;
+class LinesAhead;
 class ValueNumberingPass;
 
 // Cuts the program into blocks at the leaders' line numbers and optimizes
@@ -34,5 +35,10 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
                     std::size_t last, BlockPass& parser, const LineVisitor& visit);
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit);
+// The same with each line taken prepared from `ahead`, which prepares lines
+// `first` to `last` for `parser` ahead of it.
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, BlockPass& parser, LinesAhead& ahead,
+                    const LineVisitor& visit);
 
 }  // namespace blocos

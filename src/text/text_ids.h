@@ -47,7 +47,9 @@ struct PackedText {
   }
 };
 
-class TextIds {
+// Makes the keys of one table's texts: a value holding the table's seed,
+// so that a copy can make keys on another thread while the table changes.
+class TextKeys {
  public:
   static constexpr std::size_t kShort = sizeof(std::uint64_t);
 
@@ -59,6 +61,49 @@ class TextIds {
     std::uint64_t word = packed(text.data(), text.size());
     return TextKey{text, word, short_hash(word, text.size())};
   }
+
+  // Texts of different sizes can pack to the same word ("a", "a\0"): the
+  // size goes into the hash as well as into the slot.
+  std::uint64_t short_hash(std::uint64_t word, std::size_t size) const {
+    return XXH3_64bits_withSeed(&word, sizeof word, hash_.seed + size);
+  }
+
+ private:
+  // The `size` (at most 8) bytes at `bytes` as a word, as a copy would lay
+  // them out, the rest 0; where bytes go from the low end, by loads of
+  // fixed size that overlap, since a copy of variable size is a call.
+  static std::uint64_t packed(const char* bytes, std::size_t size) {
+    std::uint64_t word = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    auto load = [bytes](std::size_t at, auto part) {
+      std::memcpy(&part, bytes + at, sizeof part);
+      return std::uint64_t{part};
+    };
+    if (size == 8) {
+      word = load(0, std::uint64_t{});
+    } else if (size >= 4) {
+      word = load(0, std::uint32_t{}) | load(size - 4, std::uint32_t{}) << (8 * (size - 4));
+    } else if (size > 0) {
+      word = load(0, std::uint8_t{}) | load(size / 2, std::uint8_t{}) << (8 * (size / 2)) |
+             load(size - 1, std::uint8_t{}) << (8 * (size - 1));
+    }
+#else
+    if (size > 0) std::memcpy(&word, bytes, size);
+#endif
+    return word;
+  }
+
+  TextHash hash_;
+};
+
+class TextIds {
+ public:
+  static constexpr std::size_t kShort = TextKeys::kShort;
+
+  TextKey key(std::string_view text) const { return keys_.key(text); }
+  // What makes this table's keys, for threads besides the one that uses the
+  // table.
+  const TextKeys& keys() const { return keys_; }
 
   // The number of `key`'s text, given a new one if it had none. The bytes
   // the text views must outlive the numbers, or the next clear().
@@ -118,36 +163,6 @@ class TextIds {
     std::uint32_t size = 0;
   };
 
-  // The `size` (at most 8) bytes at `bytes` as a word, as a copy would lay
-  // them out, the rest 0; where bytes go from the low end, by loads of
-  // fixed size that overlap, since a copy of variable size is a call.
-  static std::uint64_t packed(const char* bytes, std::size_t size) {
-    std::uint64_t word = 0;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    auto load = [bytes](std::size_t at, auto part) {
-      std::memcpy(&part, bytes + at, sizeof part);
-      return std::uint64_t{part};
-    };
-    if (size == 8) {
-      word = load(0, std::uint64_t{});
-    } else if (size >= 4) {
-      word = load(0, std::uint32_t{}) | load(size - 4, std::uint32_t{}) << (8 * (size - 4));
-    } else if (size > 0) {
-      word = load(0, std::uint8_t{}) | load(size / 2, std::uint8_t{}) << (8 * (size / 2)) |
-             load(size - 1, std::uint8_t{}) << (8 * (size - 1));
-    }
-#else
-    if (size > 0) std::memcpy(&word, bytes, size);
-#endif
-    return word;
-  }
-
-  // Texts of different sizes can pack to the same word ("a", "a\0"): the
-  // size goes into the hash as well as into the slot.
-  std::uint64_t short_hash(std::uint64_t word, std::size_t size) const {
-    return XXH3_64bits_withSeed(&word, sizeof word, hash_.seed + size);
-  }
-
   bool holds(const Slot& slot, const TextKey& key) const {
     if (slot.word != key.word || slot.size != key.text.size()) return false;
     return key.text.size() <= kShort || texts_[slot.id] == key.text;
@@ -166,14 +181,14 @@ class TextIds {
     std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (slot.id == kEmpty) continue;
-      std::uint64_t hash = slot.size > kShort ? slot.word : short_hash(slot.word, slot.size);
+      std::uint64_t hash = slot.size > kShort ? slot.word : keys_.short_hash(slot.word, slot.size);
       std::size_t i = hash & mask;
       while (slots_[i].id != kEmpty) i = (i + 1) & mask;
       slots_[i] = slot;
     }
   }
 
-  TextHash hash_;
+  TextKeys keys_;
   ChunkedVector<std::string_view> texts_;
   std::vector<Slot> slots_;
 };

@@ -1,0 +1,128 @@
+#include "optimizer/lines_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "optimizer/cse_pass.h"
+#include "program_generator.h"
+
+namespace blocos {
+namespace {
+
+// Tells every step and end the pass logs, as one text.
+class TextLog : public PassLog {
+ public:
+  void rewrote(std::size_t position, std::string_view before, std::string_view after,
+               std::string_view holder, std::size_t reused) override {
+    text += std::to_string(position) + " " + std::string(before) + ">" + std::string(after) +
+            " by " + std::string(holder) + " of " + std::to_string(reused) + "\n";
+  }
+  void ended(std::size_t position, std::size_t recorded, std::string_view variable,
+             bool holder) override {
+    text += std::to_string(position) + " ends " + std::to_string(recorded) + " by " +
+            std::string(variable) + (holder ? " holder\n" : "\n");
+  }
+  std::string text;
+};
+
+// Lines `first` to `last` of `program` through one pass, each line's text
+// after it and what the pass logged; prepared on `threads` threads in
+// chunks of `chunk_lines`, or read by the pass itself when `threads` is
+// negative.
+std::string through_pass(const Program& program, std::size_t first, std::size_t last,
+                         int threads, std::size_t chunk_lines = LinesAhead::kChunkLines) {
+  TextArena texts;
+  TextLog log;
+  BlockPass pass(texts, &log);
+  std::string out;
+  auto keep = [&](std::size_t line, std::string_view text) {
+    out += std::to_string(line) + ":" + std::string(text) + "|";
+  };
+  if (threads < 0) {
+    for (std::size_t line = first; line <= last; ++line) {
+      keep(line, pass.line(program.line(line), line));
+    }
+  } else {
+    LinesAhead ahead(program, first, last, pass.preparer(), static_cast<unsigned>(threads),
+                     chunk_lines);
+    for (std::size_t line = first; line <= last; ++line) {
+      keep(line, pass.line(program.line(line), ahead.prepared(line), line));
+    }
+  }
+  return out + log.text;
+}
+
+// Repeats, chains of them, ends by operand and by holder, a rewritten line
+// re-read, labels, jumps and lines without "=".
+const char* const kBlock =
+    "x=a+b\n"
+    "y=a+b\n"
+    "z0 *=a*b\n"
+    "z1 *=a*b\n"
+    "z2 *=a*b\n"
+    "b=1\n"
+    "w=a+b\n"
+    "L1: v=a+b\n"
+    "x-y=a+b\n"
+    "q=x-y\n"
+    "r=x-y\n"
+    "writeln(q)\n"
+    "y := c - d;\n"
+    "u := c - d;\n"
+    "if a+b = c goto L1\n"
+    "v=-a\n"
+    "s=-a";
+
+TEST(LinesAhead, ThePassFedPreparedLinesDoesWhatItDoesReadingThem) {
+  const std::vector<std::string> programs = {
+      kBlock,
+      "",
+      "x=a+b\n",
+      "no assignment\n",
+      blocos_test::generate_program(7, 300),
+      blocos_test::generate_program(11, 1000),
+  };
+  for (const std::string& text : programs) {
+    const Program program(text);
+    const std::size_t lines = program.line_count();
+    const std::string plain = through_pass(program, 1, lines, -1);
+    for (int threads : {0, 1, 2, 5}) {
+      // A chunk of one line, of a few (so that chunks end inside chains of
+      // rewrites), of about half the program, and of more than all of it.
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{3},
+                                std::size_t{7}, lines / 2 + 1, lines + 10}) {
+        EXPECT_EQ(through_pass(program, 1, lines, threads, chunk), plain)
+            << threads << " threads, chunks of " << chunk << " lines, program of " << lines;
+      }
+    }
+  }
+}
+
+TEST(LinesAhead, ARunFromTheMiddleOfTheProgramIsPreparedFromItsOwnFirstLine) {
+  const Program program(blocos_test::generate_program(4, 400));
+  const std::size_t last = program.line_count() - 5;
+  ASSERT_GT(last, 40u);
+  const std::string plain = through_pass(program, 37, last, -1);
+  for (int threads : {0, 3}) {
+    for (std::size_t chunk : {1, 5, 64}) {
+      EXPECT_EQ(through_pass(program, 37, last, threads, chunk), plain)
+          << threads << " threads, chunks of " << chunk;
+    }
+  }
+}
+
+TEST(LinesAhead, APassThatStopsEarlyStopsTheThreads) {
+  const Program program(blocos_test::generate_program(5, 2000));
+  BlockPass pass;
+  for (std::size_t read : {0, 1, 9, 100}) {
+    LinesAhead ahead(program, 1, program.line_count(), pass.preparer(), 4, 3);
+    for (std::size_t line = 1; line <= read; ++line) {
+      pass.line(program.line(line), ahead.prepared(line), line);
+    }
+  }  // each destructor returns once its threads are done
+}
+
+}  // namespace
+}  // namespace blocos
