@@ -218,6 +218,16 @@ void print_targets(std::ostream& out, const std::vector<Row>& rows,
     out << "  " << verdict(to_floor <= 3) << "  " << shape
         << ": 10^6 lines <= 3 x the floor: " << format("%.1f", to_floor) << " x\n";
   }
+  // The run that keeps every reason, against the plain run of its shape.
+  for (const std::string& shape : shapes_of(rows)) {
+    const Row* plain = find_row(rows, shape, 1000000);
+    const Row* why = find_row(rows, shape + "+why", 1000000);
+    if (!plain || !why) continue;
+    double cost = why->seconds / plain->seconds;
+    out << "  " << verdict(cost <= 1.5) << "  " << shape
+        << ": 10^6 lines, keeping every reason <= 1.5 x the run: " << format("%.2f", cost)
+        << " x\n";
+  }
   for (const Row& row : rows) {
     double peak = row.peak_rss_kib * 1024.0;
     out << "  " << verdict(peak <= allowed_rss_bytes(row)) << "  " << row.shape << " "

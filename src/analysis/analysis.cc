@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "analysis/block_passes.h"
+#include "analysis/leader_rank.h"
 #include "text/parallel_runs.h"
 #include "text/token_scan.h"
 
@@ -32,14 +33,6 @@ bool is_unconditional_jump(std::string_view line) {
   }
 }
 
-// The block that holds line `line`.
-std::uint32_t block_of(const std::vector<Block>& blocks, std::size_t line) {
-  auto after =
-      std::upper_bound(blocks.begin(), blocks.end(), line,
-                       [](std::size_t l, const Block& block) { return l < block.first_line; });
-  return static_cast<std::uint32_t>(after - blocks.begin());
-}
-
 }  // namespace
 
 // Fills an analysis step by step; the one place that sees its storage.
@@ -58,26 +51,27 @@ class AnalysisBuilder {
         cria_blocos_basicos(program_, DetectionWants{edges, options_.reasons, options_.jobs});
     analysis_.leaders = std::move(found.raiz);
     analysis_.blocks = blocks_of(analysis_.leaders, program_.line_count(), options_.jobs);
-    if (options_.reasons) group_causes(found.marks, found.jumps);
+    std::optional<LeaderRank> rank;
+    if (edges) rank.emplace(analysis_.leaders.leaders(), program_.line_count());
+    if (options_.reasons) group_causes(*rank, found.marks, found.jumps);
     found.marks = {};
     optimize_texts();
-    if (edges) find_edges(found.jumps);
+    if (edges) find_edges(*rank, found.jumps);
     return std::move(analysis_);
   }
 
  private:
   // The marks, in the order the rules made them, gathered by leader.
-  void group_causes(const std::vector<LeaderMark>& marks, const std::vector<JumpTarget>& jumps) {
+  // A mark's line is a leader's: the leaders before it number its leader.
+  void group_causes(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
+                    const std::vector<JumpTarget>& jumps) {
     const std::vector<bloco_basico>& leaders = analysis_.leaders.leaders();
     std::vector<std::uint32_t> leader_of;
     leader_of.reserve(marks.size());
     std::vector<Leader>& grouped = analysis_.leader_causes;
     grouped.resize(leaders.size(), Leader{0, 0, 0});
     for (const LeaderMark& mark : marks) {
-      auto at = std::lower_bound(
-          leaders.begin(), leaders.end(), mark.line,
-          [](const bloco_basico& leader, std::size_t line) { return leader.linha < line; });
-      leader_of.push_back(static_cast<std::uint32_t>(at - leaders.begin()));
+      leader_of.push_back(rank.at_or_before(mark.line) - 1);
       ++grouped[leader_of.back()].cause_count;
     }
     std::uint32_t next = 0;
@@ -110,20 +104,30 @@ class AnalysisBuilder {
 
   // Each block falls through to the next unless it ends in an unconditional
   // jump, and a jump that ends it goes to its target's block; a jump to the
-  // next block is one edge.
-  void find_edges(const std::vector<JumpTarget>& jumps) {
+  // next block is one edge. Block 1 starts at line 1 and each leader starts
+  // the next: the block of a line is one more than the leaders up to it.
+  void find_edges(const LeaderRank& rank, const std::vector<JumpTarget>& jumps) {
     const std::vector<Block>& blocks = analysis_.blocks;
+    const std::vector<Analysis::RewrittenLine>& rewritten = analysis_.rewritten_;
     auto jump = jumps.begin();
+    auto last_rewritten = rewritten.begin();  // of the blocks' last lines, walked in order
     for (const Block& block : blocks) {
       bool has_lines = block.last_line >= block.first_line;
       while (jump != jumps.end() && jump->linha < block.last_line) ++jump;
+      while (last_rewritten != rewritten.end() && last_rewritten->line < block.last_line) {
+        ++last_rewritten;
+      }
       bool ends_in_jump =
           has_lines && jump != jumps.end() && jump->linha == block.last_line && jump->target != 0;
       std::uint32_t next = block.number + 1;
+      auto last_text = [&] {
+        bool was_rewritten =
+            last_rewritten != rewritten.end() && last_rewritten->line == block.last_line;
+        return was_rewritten ? last_rewritten->text : program_.line(block.last_line);
+      };
       bool falls =
-          block.number < blocks.size() &&
-          (!has_lines || !is_unconditional_jump(analysis_.optimized_line(block.last_line)));
-      std::uint32_t to = ends_in_jump ? block_of(blocks, jump->target) : 0;
+          block.number < blocks.size() && (!has_lines || !is_unconditional_jump(last_text()));
+      std::uint32_t to = ends_in_jump ? 1 + rank.at_or_before(jump->target) : 0;
       Edge jump_edge{block.number, to, EdgeKind::kJump, block.last_line,
                      ends_in_jump ? jump->label : ""};
       if (falls && to == next) {

@@ -142,6 +142,40 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
   return LeaderList(std::move(leaders));
 }
 
+// Sets each jump's target in `texts`, and gives the marks its rules make,
+// in the jumps' order, when `marks`: on up to `jobs` threads, each a range
+// of the jumps with marks of its own, joined in order.
+std::vector<LeaderMark> targets_and_marks(const Program& programa, const Jumps& jumps, bool marks,
+                                          unsigned jobs, std::vector<JumpTarget>* texts) {
+  std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
+  std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(jumps.all.size(), parts);
+  std::vector<std::vector<LeaderMark>> made_by(ranges.size());
+  run_parts(ranges.size(), [&](std::size_t part) {
+    std::vector<LeaderMark>& made_here = made_by[part];
+    if (marks) made_here.reserve(kRulesPerJump * (ranges[part].second + 1 - ranges[part].first));
+    for (std::size_t place = ranges[part].first; place <= ranges[part].second; ++place) {
+      auto number = static_cast<std::uint32_t>(place - 1);
+      const Jump& jump = jumps.all[number];
+      (*texts)[number].target = target_of(jumps.index, jump);
+      if (!marks) continue;
+      for (const RuleMark& made : rule_marks(jumps.index, jump, programa.line_count())) {
+        if (made.linha != 0) {
+          made_here.push_back(LeaderMark{static_cast<std::uint32_t>(made.linha), number, made.kind});
+        }
+      }
+    }
+  });
+  if (made_by.size() == 1) return std::move(made_by.front());
+  std::size_t total = 0;
+  for (const std::vector<LeaderMark>& made_here : made_by) total += made_here.size();
+  std::vector<LeaderMark> all;
+  all.reserve(total);
+  for (const std::vector<LeaderMark>& made_here : made_by) {
+    all.insert(all.end(), made_here.begin(), made_here.end());
+  }
+  return all;
+}
+
 }  // namespace
 
 // Each jump, in line order, marks the first other line that contains its
@@ -155,18 +189,7 @@ LeaderDetection cria_blocos_basicos(const Program& programa, const DetectionWant
   found.raiz =
       in_line_order(programa, jumps, mark_leaders(programa, jumps, wants.jobs), wants.jobs);
   if (!keep_jumps) return found;
-  if (wants.marks) found.marks.reserve(kRulesPerJump * jumps.all.size());  // at most three each
-  for (std::uint32_t number = 0; number < jumps.all.size(); ++number) {
-    const Jump& jump = jumps.all[number];
-    found.jumps[number].target = target_of(jumps.index, jump);
-    if (!wants.marks) continue;
-    for (const RuleMark& made : rule_marks(jumps.index, jump, programa.line_count())) {
-      if (made.linha != 0) {
-        found.marks.push_back(
-            LeaderMark{static_cast<std::uint32_t>(made.linha), number, made.kind});
-      }
-    }
-  }
+  found.marks = targets_and_marks(programa, jumps, wants.marks, wants.jobs, &found.jumps);
   return found;
 }
 

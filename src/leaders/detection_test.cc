@@ -123,5 +123,21 @@ TEST(Detection, TheSameLeadersForEveryNumberOfThreads) {
   }
 }
 
+// Enough jumps that their targets and marks are found in ranges of jumps,
+// each range on a thread: the marks keep the jumps' order across ranges.
+TEST(Detection, TheSameTargetsAndMarksWhenTheJumpsAreShared) {
+  std::string text;
+  for (int line = 0; line < 300000; ++line) {
+    if (line % 1000 == 7) text += "L" + std::to_string(line % 13) + ": x=1\n";
+    text += line % 2 == 0 ? "goto L" + std::to_string(line % 17) + "\n" : "y=a+b\n";
+  }
+  Program program(text);
+  const std::string expected = targets_and_marks(cria_blocos_basicos(program, {true, true, 1}));
+  for (unsigned jobs : {2u, 5u}) {
+    EXPECT_EQ(targets_and_marks(cria_blocos_basicos(program, {true, true, jobs})), expected)
+        << jobs << " threads";
+  }
+}
+
 }  // namespace
 }  // namespace blocos

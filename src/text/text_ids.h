@@ -108,7 +108,10 @@ class TextIds {
   // The number of `key`'s text, given a new one if it had none. The bytes
   // the text views must outlive the numbers, or the next clear().
   std::uint32_t id(const TextKey& key) {
-    if ((texts_.size() + 1) * 2 > slots_.size()) grow();
+    // Up to three slots in four hold texts: a slot is 16 bytes, and a
+    // program of distinct names would otherwise keep four times their
+    // number of them.
+    if ((texts_.size() + 1) * 4 > slots_.size() * 3) grow();
     Slot& slot = slots_[find_slot(key)];
     if (slot.id == kEmpty) {
       slot = Slot{key.word, static_cast<std::uint32_t>(texts_.size()),
