@@ -23,4 +23,12 @@ struct se {
 // with an operator and every field, whose target is not one of its operands.
 std::optional<se> recorded_expression(const Fields& fields);
 
+// The same, told from a line's scan: whether it records its expression.
+inline bool records_expression(const ScannedLine& line) {
+  if (!line.assignment || line.jump || line.op == 0) return false;
+  if (line.target.empty() || line.first.empty() || line.second.empty()) return false;
+  return line.target != line.first.substr(0, line.first_name) &&
+         line.target != line.second.substr(0, line.second_name);
+}
+
 }  // namespace blocos

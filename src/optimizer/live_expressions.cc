@@ -42,9 +42,9 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
     records_[head].previous = id;
   }
   for (std::uint32_t i = 0; i < 2; ++i) {
-    if (operands[i] != kNoName) add_link(operands[i], 3 * id + i);
+    if (operands[i] != kNoName) add_link(operands[i], link_id(id, i));
   }
-  add_link(holder, 3 * id + 2);
+  add_link(holder, link_id(id, 2));
 }
 
 void LiveExpressions::prefetch(const ExpressionKey& key) const {
@@ -122,7 +122,7 @@ std::optional<LiveExpressions::Found> LiveExpressions::earliest(
 void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
   Ends* list = names_list(name);
   while (list != nullptr && list->head != kNone) {
-    std::uint32_t record = list->head / 3;
+    std::uint32_t record = record_of(list->head);
     if (records_[record].position >= before) return;
     log_end(record, list->head);
     end(record);
@@ -132,7 +132,7 @@ void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
 void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
   Ends* list = names_list(name);
   while (list != nullptr && list->tail != kNone) {
-    std::uint32_t record = list->tail / 3;
+    std::uint32_t record = record_of(list->tail);
     if (records_[record].position < from) return;
     log_end(record, list->tail);
     end(record);
@@ -142,13 +142,13 @@ void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
 void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
   if (ended_ == nullptr) return;
   // The holder has entry 2 of its record.
-  ended_->push_back(Ended{records_[record].position, link % 3 == 2});
+  ended_->push_back(Ended{records_[record].position, (link & 3) == 2});
 }
 
 void LiveExpressions::end(std::uint32_t id) {
   Record& record = records_[id];
   for (std::uint32_t i = 0; i < 3; ++i) {
-    if (record.links[i].name != kNoName) unlink(3 * id + i);
+    if (record.links[i].name != kNoName) unlink(link_id(id, i));
   }
   std::size_t slot = key_slot(record.key);
   std::uint32_t head = key_slots_[slot].head;

@@ -117,7 +117,7 @@ class LiveExpressions {
     std::uint32_t tail = kNone;
   };
   // A record's entry in the list of one of its names. Entry i of record r
-  // is known as 3 r + i.
+  // is known as 4 r + i, found from it with shifts, not a division.
   struct Link {
     std::uint32_t name = kNoName;
     std::uint32_t previous, next;
@@ -155,7 +155,11 @@ class LiveExpressions {
 
   void end(std::uint32_t record);
   void log_end(std::uint32_t record, std::uint32_t link);
-  Link& link(std::uint32_t id) { return records_[id / 3].links[id % 3]; }
+  static std::uint32_t link_id(std::uint32_t record, std::uint32_t entry) {
+    return record << 2 | entry;
+  }
+  static std::uint32_t record_of(std::uint32_t link) { return link >> 2; }
+  Link& link(std::uint32_t id) { return records_[record_of(id)].links[id & 3]; }
   void unlink(std::uint32_t link);
   void add_link(std::uint32_t name, std::uint32_t link);
   Ends* names_list(std::uint32_t name) {
