@@ -28,7 +28,7 @@ class ShortLineBits {
   // `kinds` picks out of the masks.
   template <typename Kinds>
   std::size_t first(std::size_t from, Kinds kinds) const {
-    return static_cast<std::size_t>(
+    return static_cast<unsigned>(
         __builtin_ctzll((kinds(masks_) | end_) & (~std::uint64_t{0} << from)));
   }
   // Just after the last byte before `to` whose kinds `kinds` picks, or 0.
@@ -62,7 +62,7 @@ class LongLineBits {
       std::uint64_t found = kinds(words_[w]);
       if (w == from / 64) found &= ~std::uint64_t{0} << (from % 64);
       if (found != 0) {
-        return std::min(line_.size(), 64 * w + static_cast<std::size_t>(__builtin_ctzll(found)));
+        return std::min(line_.size(), 64 * w + static_cast<unsigned>(__builtin_ctzll(found)));
       }
     }
     return line_.size();
@@ -101,6 +101,10 @@ struct Scan {
   const Bits& bits;
 
   std::size_t size() const { return line.size(); }
+  // The bytes [from, stop), which the searches keep inside the line.
+  std::string_view bytes(std::size_t from, std::size_t stop) const {
+    return std::string_view(line.data() + from, stop - from);
+  }
   bool is(std::size_t at, unsigned kind) const {
     return at < size() && bits.first(at, [kind](const ByteMasks& m) { return m.of[kind]; }) == at;
   }
@@ -141,7 +145,7 @@ struct Scan {
     std::size_t stop =
         std::min(head, bits.first(from, [](const ByteMasks& m) { return m.of[kBlankByte]; }));
     if (stop == first_equals && stop > from && line[stop - 1] == ':') --stop;
-    return line.substr(from, stop - from);
+    return bytes(from, stop);
   }
 
   // The first word after the run of `op` at `from`, up to the next blank or
@@ -153,7 +157,7 @@ struct Scan {
     std::size_t stop = bits.first(from, [op](const ByteMasks& m) {
       return m.of[kBlankByte] | m.of[op];
     });
-    return line.substr(from, stop - from);
+    return bytes(from, stop);
   }
 
   std::string_view first(unsigned op, bool* unary) const {
@@ -177,7 +181,7 @@ struct Scan {
     end = std::min(end, bits.first(begin, [](const ByteMasks& m) {
       return m.of[kLineFeedByte];
     }));
-    return line.substr(begin, end - begin);
+    return bytes(begin, end);
   }
 
   // How much of `operand` names its variable: up to its trailing ";" and

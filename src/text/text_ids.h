@@ -143,9 +143,18 @@ class TextIds {
   }
 
   // Texts of different sizes can pack to the same word ("a", "a\0"): the
-  // size goes into the hash as well as into the slot.
+  // size goes into the hash as well as into the slot. The word, keyed by
+  // the seed, is mixed as XXH3 mixes its inputs of 4 to 8 bytes (its
+  // rrmxmx), with no more work per text than that: a short text is the
+  // usual name, and each line hashes three.
   std::uint64_t short_hash(std::uint64_t word, std::size_t size) const {
-    return XXH3_64bits_withSeed(&word, sizeof word, hash_.seed + size);
+    constexpr std::uint64_t kMultiplier = 0x9FB21C651E98DF25;
+    std::uint64_t h = word ^ hash_.seed;
+    h ^= (h << 49 | h >> 15) ^ (h << 24 | h >> 40);
+    h *= kMultiplier;
+    h ^= (h >> 35) + size;
+    h *= kMultiplier;
+    return h ^ (h >> 28);
   }
 
   bool holds(const Slot& slot, const TextKey& key) const {
