@@ -37,6 +37,8 @@ class ShortLineBits {
     std::uint64_t below = kinds(masks_) & ~end_ & ~(~std::uint64_t{0} << to);
     return below == 0 ? 0 : 64 - static_cast<std::size_t>(__builtin_clzll(below));
   }
+  // Whether byte `at`, before the end, is of kind `kind`.
+  bool is(std::size_t at, unsigned kind) const { return (masks_.of[kind] >> at & 1) != 0; }
   bool has_goto() const {
     const std::uint64_t* of = masks_.of;
     return (of[kLetterG] & of[kLetterO] >> 1 & of[kLetterT] >> 2 & of[kLetterO] >> 3) != 0;
@@ -78,6 +80,9 @@ class LongLineBits {
     }
     return 0;
   }
+  bool is(std::size_t at, unsigned kind) const {
+    return (words_[at / 64].of[kind] >> (at % 64) & 1) != 0;
+  }
   bool has_goto() const { return is_jump(line_); }
 
  private:
@@ -106,7 +111,7 @@ struct Scan {
     return std::string_view(line.data() + from, stop - from);
   }
   bool is(std::size_t at, unsigned kind) const {
-    return at < size() && bits.first(at, [kind](const ByteMasks& m) { return m.of[kind]; }) == at;
+    return at < size() && bits.is(at, kind);
   }
   std::size_t skip_blanks(std::size_t from) const { return bits.first(from, not_blanks); }
 
@@ -220,8 +225,13 @@ struct Scan {
   }
 };
 
+// A holder is a short name: a loop over it costs less than a search of it
+// for each of vet.
 bool has_operator(std::string_view text) {
-  return text.find_first_of(vet) != std::string_view::npos;
+  for (char c : text) {
+    if (c == '+' || c == '-' || c == '*' || c == '/') return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -259,7 +269,8 @@ Fields fields_of(std::string_view line) { return scan_line(line).fields(); }
 // target, and an operator only where `operador` has one.
 std::optional<ScannedLine> rewritten_fields(const ScannedLine& line,
                                             std::string_view operador) {
-  if (!line.rewrite_keeps_fields || line.jump || has_operator(operador) || is_jump(operador)) {
+  if (!line.rewrite_keeps_fields || line.jump || has_operator(operador) ||
+      (operador.size() >= 4 && is_jump(operador))) {
     return std::nullopt;
   }
   ScannedLine rewritten;

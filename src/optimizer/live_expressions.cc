@@ -47,14 +47,6 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
   add_link(holder, link_id(id, 2));
 }
 
-void LiveExpressions::prefetch(const ExpressionKey& key) const {
-#if defined(__GNUC__)
-  if (!key_slots_.empty()) __builtin_prefetch(&key_slots_[key.hash & (key_slots_.size() - 1)]);
-#else
-  (void)key;
-#endif
-}
-
 std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
   std::size_t mask = key_slots_.size() - 1;
   for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {

@@ -81,7 +81,13 @@ class LiveExpressions {
   void record(const ExpressionKey& key, std::uint32_t holder, PackedText holder_text,
               const std::uint32_t (&operands)[2], std::size_t position);
   // Starts fetching the slot of `key`, to be looked up soon.
-  void prefetch(const ExpressionKey& key) const;
+  void prefetch(const ExpressionKey& key) const {
+#if defined(__GNUC__)
+    if (!key_slots_.empty()) __builtin_prefetch(&key_slots_[key.hash & (key_slots_.size() - 1)]);
+#else
+    (void)key;
+#endif
+  }
 
   struct Found {
     std::uint32_t holder;
