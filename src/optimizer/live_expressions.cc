@@ -171,14 +171,20 @@ void LiveExpressions::unlink(std::uint32_t id) {
 }
 
 // The table of keys is emptied slot by slot, the heads' slots only, so a
-// short block after a long one does not pay for the long one's table.
+// short block after a long one does not pay for the long one's table;
+// unless the records were many for the table, when emptying every slot
+// costs less than finding theirs.
 void LiveExpressions::clear() {
-  std::size_t mask = key_slots_.size() - 1;
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
-    if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
-    std::size_t i = records_[id].key.hash & mask;
-    while (key_slots_[i].head != id) i = (i + 1) & mask;
-    key_slots_[i].head = kNone;
+  if (records_.size() * 8 >= key_slots_.size()) {
+    for (KeySlot& slot : key_slots_) slot.head = kNone;
+  } else {
+    std::size_t mask = key_slots_.size() - 1;
+    for (std::uint32_t id = 0; id < records_.size(); ++id) {
+      if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
+      std::size_t i = records_[id].key.hash & mask;
+      while (key_slots_[i].head != id) i = (i + 1) & mask;
+      key_slots_[i].head = kNone;
+    }
   }
   key_count_ = 0;
   records_.clear();
