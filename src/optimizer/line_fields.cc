@@ -165,9 +165,11 @@ struct Scan {
     return bytes(from, stop);
   }
 
-  std::string_view first(unsigned op, bool* unary) const {
-    std::size_t begin = bits.first(0, not_equals);
-    std::size_t at = bits.first(begin, equals);
+  // The "=" the first operand follows is the first one after the line's
+  // leading run of them: most lines have none, and it is the first "=".
+  std::string_view first(unsigned op, std::size_t first_equals, bool* unary) const {
+    std::size_t begin = first_equals == 0 ? bits.first(0, not_equals) : 0;
+    std::size_t at = begin == 0 ? first_equals : bits.first(begin, equals);
     if (begin == size() || at == size()) return {};
     *unary = is(at + 1, op);
     return word_after(at + 1, op);
@@ -180,9 +182,11 @@ struct Scan {
     if (word.empty()) return {};
     auto begin = static_cast<std::size_t>(word.data() - line.data());
     std::size_t end = begin + word.size();
-    begin = std::min(end, bits.first(begin, [](const ByteMasks& m) {
-      return ~m.of[kLineFeedByte];
-    }));
+    if (is(begin, kLineFeedByte)) {
+      begin = std::min(end, bits.first(begin, [](const ByteMasks& m) {
+        return ~m.of[kLineFeedByte];
+      }));
+    }
     end = std::min(end, bits.first(begin, [](const ByteMasks& m) {
       return m.of[kLineFeedByte];
     }));
@@ -193,7 +197,9 @@ struct Scan {
   // line feeds.
   std::size_t name_size(std::string_view operand) const {
     auto begin = static_cast<std::size_t>(operand.data() - line.data());
-    std::size_t end = bits.after_last(begin + operand.size(), not_name_ends);
+    std::size_t last = begin + operand.size() - 1;
+    if (!is(last, kSemicolonByte) && !is(last, kLineFeedByte)) return operand.size();
+    std::size_t end = bits.after_last(last, not_name_ends);
     return end > begin ? end - begin : 0;
   }
 
@@ -211,7 +217,7 @@ struct Scan {
       if (at == size()) continue;
       scanned.op = vet[k];
       bool unary = false;
-      scanned.first = first(op, &unary);
+      scanned.first = first(op, first_equals, &unary);
       scanned.unary = !scanned.first.empty() && unary;
       scanned.second = second(op, at);
       break;
