@@ -19,10 +19,7 @@ enum ByteKind : unsigned {
   kColonByte,
   kBlankByte,  // a space or a tab
   kLineFeedByte,
-  kSemicolonByte,
-  kLetterG,
-  kLetterO,
-  kLetterT,
+  kLetterG,  // where a "goto" may start
   kPlusByte,  // then the rest of vet, in its order
   kMinusByte,
   kTimesByte,
@@ -74,10 +71,7 @@ inline void add_kinds(__m128i bytes, unsigned at, ByteMasks& masks) {
   masks.of[kColonByte] |= equal_bytes(bytes, ':') << at;
   masks.of[kBlankByte] |= (equal_bytes(bytes, ' ') | equal_bytes(bytes, '\t')) << at;
   masks.of[kLineFeedByte] |= equal_bytes(bytes, '\n') << at;
-  masks.of[kSemicolonByte] |= equal_bytes(bytes, ';') << at;
   masks.of[kLetterG] |= equal_bytes(bytes, 'g') << at;
-  masks.of[kLetterO] |= equal_bytes(bytes, 'o') << at;
-  masks.of[kLetterT] |= equal_bytes(bytes, 't') << at;
   masks.of[kPlusByte] |= equal_bytes(bytes, '+') << at;
   masks.of[kMinusByte] |= equal_bytes(bytes, '-') << at;
   masks.of[kTimesByte] |= equal_bytes(bytes, '*') << at;
@@ -90,10 +84,7 @@ inline int kind_of(char c) {
     case ':': return kColonByte;
     case ' ': case '\t': return kBlankByte;
     case '\n': return kLineFeedByte;
-    case ';': return kSemicolonByte;
     case 'g': return kLetterG;
-    case 'o': return kLetterO;
-    case 't': return kLetterT;
     case '+': return kPlusByte;
     case '-': return kMinusByte;
     case '*': return kTimesByte;

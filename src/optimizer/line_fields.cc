@@ -22,7 +22,9 @@ namespace {
 class ShortLineBits {
  public:
   explicit ShortLineBits(std::string_view line)
-      : masks_(byte_masks(line.data(), line.size())), end_(~std::uint64_t{0} << line.size()) {}
+      : line_(line),
+        masks_(byte_masks(line.data(), line.size())),
+        end_(~std::uint64_t{0} << line.size()) {}
 
   // The first byte at or after `from` (at most the size) whose kinds
   // `kinds` picks out of the masks.
@@ -31,20 +33,18 @@ class ShortLineBits {
     return static_cast<unsigned>(
         __builtin_ctzll((kinds(masks_) | end_) & (~std::uint64_t{0} << from)));
   }
-  // Just after the last byte before `to` whose kinds `kinds` picks, or 0.
-  template <typename Kinds>
-  std::size_t after_last(std::size_t to, Kinds kinds) const {
-    std::uint64_t below = kinds(masks_) & ~end_ & ~(~std::uint64_t{0} << to);
-    return below == 0 ? 0 : 64 - static_cast<std::size_t>(__builtin_clzll(below));
-  }
   // Whether byte `at`, before the end, is of kind `kind`.
   bool is(std::size_t at, unsigned kind) const { return (masks_.of[kind] >> at & 1) != 0; }
+  // A "goto" starts at one of the line's few "g"s, if at any.
   bool has_goto() const {
-    const std::uint64_t* of = masks_.of;
-    return (of[kLetterG] & of[kLetterO] >> 1 & of[kLetterT] >> 2 & of[kLetterO] >> 3) != 0;
+    for (std::uint64_t g = masks_.of[kLetterG]; g != 0; g &= g - 1) {
+      if (line_.compare(static_cast<unsigned>(__builtin_ctzll(g)), 4, "goto") == 0) return true;
+    }
+    return false;
   }
 
  private:
+  std::string_view line_;
   ByteMasks masks_;
   std::uint64_t end_;
 };
@@ -69,17 +69,6 @@ class LongLineBits {
     }
     return line_.size();
   }
-  template <typename Kinds>
-  std::size_t after_last(std::size_t to, Kinds kinds) const {
-    for (std::size_t w = (to + 63) / 64; w-- > 0;) {
-      std::uint64_t found = kinds(words_[w]);
-      std::size_t bits = std::min<std::size_t>(64, line_.size() - 64 * w);
-      if (to < 64 * w + bits) bits = to - 64 * w;
-      if (bits < 64) found &= ~(~std::uint64_t{0} << bits);
-      if (found != 0) return 64 * w + 64 - static_cast<std::size_t>(__builtin_clzll(found));
-    }
-    return 0;
-  }
   bool is(std::size_t at, unsigned kind) const {
     return (words_[at / 64].of[kind] >> (at % 64) & 1) != 0;
   }
@@ -95,9 +84,6 @@ std::uint64_t equals(const ByteMasks& m) { return m.of[kEqualsByte]; }
 std::uint64_t not_equals(const ByteMasks& m) { return ~m.of[kEqualsByte]; }
 std::uint64_t not_blanks(const ByteMasks& m) { return ~m.of[kBlankByte]; }
 std::uint64_t operators(const ByteMasks& m) { return m.operators(); }
-std::uint64_t not_name_ends(const ByteMasks& m) {
-  return ~(m.of[kSemicolonByte] | m.of[kLineFeedByte]);
-}
 
 // The line's text and masks, and the searches the fields are found by.
 template <typename Bits>
@@ -197,10 +183,9 @@ struct Scan {
   // line feeds.
   std::size_t name_size(std::string_view operand) const {
     auto begin = static_cast<std::size_t>(operand.data() - line.data());
-    std::size_t last = begin + operand.size() - 1;
-    if (!is(last, kSemicolonByte) && !is(last, kLineFeedByte)) return operand.size();
-    std::size_t end = bits.after_last(last, not_name_ends);
-    return end > begin ? end - begin : 0;
+    std::size_t end = begin + operand.size();
+    while (end > begin && (line[end - 1] == ';' || line[end - 1] == '\n')) --end;
+    return end - begin;
   }
 
   ScannedLine scanned() const {

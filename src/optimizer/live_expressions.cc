@@ -41,10 +41,11 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
     records_[id].previous = tail;
     records_[head].previous = id;
   }
+  Record& record = records_[id];
   for (std::uint32_t i = 0; i < 2; ++i) {
-    if (operands[i] != kNoName) add_link(operands[i], link_id(id, i));
+    if (operands[i] != kNoName) add_link(record.links[i], operands[i], link_id(id, i));
   }
-  add_link(holder, link_id(id, 2));
+  add_link(record.links[2], holder, link_id(id, 2));
 }
 
 std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
@@ -88,10 +89,10 @@ bool LiveExpressions::heads_its_list(std::uint32_t record) const {
   return records_[records_[record].previous].next != record;
 }
 
-void LiveExpressions::add_link(std::uint32_t name, std::uint32_t id) {
+void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {
   if (name >= by_name_.size()) by_name_.resize(name + 1);
   Ends& list = by_name_[name];
-  link(id) = Link{name, list.tail, kNone};
+  entry = Link{name, list.tail, kNone};
   if (list.tail != kNone) link(list.tail).next = id;
   else list.head = id;
   list.tail = id;
@@ -160,13 +161,20 @@ void LiveExpressions::end(std::uint32_t id) {
   free_records_.push_back(id);
 }
 
+// Only the list's first entry has no previous one, and only its last no
+// next one.
 void LiveExpressions::unlink(std::uint32_t id) {
   Link& entry = link(id);
-  if (entry.previous != kNone) link(entry.previous).next = entry.next;
-  if (entry.next != kNone) link(entry.next).previous = entry.previous;
-  Ends& list = by_name_[entry.name];
-  if (list.head == id) list.head = entry.next;
-  if (list.tail == id) list.tail = entry.previous;
+  if (entry.previous != kNone) {
+    link(entry.previous).next = entry.next;
+  } else {
+    by_name_[entry.name].head = entry.next;
+  }
+  if (entry.next != kNone) {
+    link(entry.next).previous = entry.previous;
+  } else {
+    by_name_[entry.name].tail = entry.previous;
+  }
   entry.name = kNoName;
 }
 

@@ -167,7 +167,8 @@ class LiveExpressions {
   static std::uint32_t record_of(std::uint32_t link) { return link >> 2; }
   Link& link(std::uint32_t id) { return records_[record_of(id)].links[id & 3]; }
   void unlink(std::uint32_t link);
-  void add_link(std::uint32_t name, std::uint32_t link);
+  // Adds `entry`, link `link`, to the end of the list of `name`.
+  void add_link(Link& entry, std::uint32_t name, std::uint32_t link);
   Ends* names_list(std::uint32_t name) {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
