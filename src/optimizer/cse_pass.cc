@@ -63,7 +63,11 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
     chain.operands.reset();
   }
   const ScannedLine& fields = chain.fields;
-  if (fields.target != scanned.target) target_key = names_.key(fields.target);
+  // Fields told from the line's own view its target where it stands.
+  bool same_target = fields.target.data() == scanned.target.data()
+                         ? fields.target.size() == scanned.target.size()
+                         : fields.target == scanned.target;
+  if (!same_target) target_key = names_.key(fields.target);
   std::optional<std::uint32_t> holder =
       fields.target.empty() ? std::nullopt : names_.find(target_key);
   end_touched(position, scanned.target, fields.target, holder, chain.first_rewriter);

@@ -290,7 +290,11 @@ std::size_t rewrite_kept(std::string_view line) {
 void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string_view operador,
                             bool semicolon, std::size_t times) {
   out.append(kept);
-  out.append(times, ' ');
+  if (times == 1) {
+    out.push_back(' ');  // the usual chain, of one rewrite, with no call
+  } else {
+    out.append(times, ' ');
+  }
   out.append(operador);
   if (semicolon) out.push_back(';');
   out.push_back('\n');
