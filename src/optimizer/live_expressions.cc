@@ -89,14 +89,7 @@ bool LiveExpressions::heads_its_list(std::uint32_t record) const {
   return records_[records_[record].previous].next != record;
 }
 
-void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {
-  if (name >= by_name_.size()) by_name_.resize(name + 1);
-  Ends& list = by_name_[name];
-  entry = Link{name, list.tail, kNone};
-  if (list.tail != kNone) link(list.tail).next = id;
-  else list.head = id;
-  list.tail = id;
-}
+void LiveExpressions::add_names(std::uint32_t name) { by_name_.resize(name + 1); }
 
 std::optional<LiveExpressions::Found> LiveExpressions::earliest(
     const ExpressionKey& key, std::size_t from) const {
@@ -159,23 +152,6 @@ void LiveExpressions::end(std::uint32_t id) {
   }
   record.key.operacao = 0;
   free_records_.push_back(id);
-}
-
-// Only the list's first entry has no previous one, and only its last no
-// next one.
-void LiveExpressions::unlink(std::uint32_t id) {
-  Link& entry = link(id);
-  if (entry.previous != kNone) {
-    link(entry.previous).next = entry.next;
-  } else {
-    by_name_[entry.name].head = entry.next;
-  }
-  if (entry.next != kNone) {
-    link(entry.next).previous = entry.previous;
-  } else {
-    by_name_[entry.name].tail = entry.previous;
-  }
-  entry.name = kNoName;
 }
 
 // The table of keys is emptied slot by slot, the heads' slots only, so a

@@ -169,6 +169,10 @@ class LiveExpressions {
   void unlink(std::uint32_t link);
   // Adds `entry`, link `link`, to the end of the list of `name`.
   void add_link(Link& entry, std::uint32_t name, std::uint32_t link);
+  // Makes room for lists up to that of `name`: kept out of add_link, which
+  // each record calls up to three times, so that add_link is made part of
+  // its caller.
+  void add_names(std::uint32_t name);
   Ends* names_list(std::uint32_t name) {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
@@ -180,5 +184,34 @@ class LiveExpressions {
   ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
 };
+
+inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {
+  if (name >= by_name_.size()) add_names(name);
+  Ends& list = by_name_[name];
+  entry = Link{name, list.tail, kNone};
+  if (list.tail != kNone) {
+    link(list.tail).next = id;
+  } else {
+    list.head = id;
+  }
+  list.tail = id;
+}
+
+// Only the list's first entry has no previous one, and only its last no
+// next one.
+inline void LiveExpressions::unlink(std::uint32_t id) {
+  Link& entry = link(id);
+  if (entry.previous != kNone) {
+    link(entry.previous).next = entry.next;
+  } else {
+    by_name_[entry.name].head = entry.next;
+  }
+  if (entry.next != kNone) {
+    link(entry.next).previous = entry.previous;
+  } else {
+    by_name_[entry.name].tail = entry.previous;
+  }
+  entry.name = kNoName;
+}
 
 }  // namespace blocos
