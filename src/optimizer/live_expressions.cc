@@ -48,13 +48,6 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
   add_link(record.links[2], holder, link_id(id, 2));
 }
 
-std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
-  std::size_t mask = key_slots_.size() - 1;
-  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-    if (key_slots_[i].head == kNone || key_slots_[i].key == key) return i;
-  }
-}
-
 // Backward shift: later heads of the run move into the hole when their home
 // slot does not lie between the hole and them.
 void LiveExpressions::erase_key_slot(std::size_t hole) {
@@ -91,23 +84,8 @@ bool LiveExpressions::heads_its_list(std::uint32_t record) const {
 
 void LiveExpressions::add_names(std::uint32_t name) { by_name_.resize(name + 1); }
 
-std::optional<LiveExpressions::Found> LiveExpressions::earliest(
-    const ExpressionKey& key, std::size_t from) const {
-  if (key_slots_.empty()) return std::nullopt;
-  const KeySlot& slot = key_slots_[key_slot(key)];
-  if (slot.head == kNone) return std::nullopt;
-  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text()};
-  for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
-    if (records_[id].position >= from) {
-      return Found{records_[id].holder(), records_[id].position, PackedText{}};
-    }
-  }
-  return std::nullopt;
-}
-
-void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
-  Ends* list = names_list(name);
-  while (list != nullptr && list->head != kNone) {
+void LiveExpressions::end_records_made_before(Ends* list, std::size_t before) {
+  while (list->head != kNone) {
     std::uint32_t record = record_of(list->head);
     if (records_[record].position >= before) return;
     log_end(record, list->head);

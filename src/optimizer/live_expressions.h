@@ -99,7 +99,11 @@ class LiveExpressions {
 
   // Ends the live records that depend on `name`, among those made before
   // `before`, or among those made at or after `from`.
-  void end_made_before(std::uint32_t name, std::size_t before);
+  void end_made_before(std::uint32_t name, std::size_t before) {
+    // Most names a line assigns hold no live record, nor are an operand of one.
+    Ends* list = names_list(name);
+    if (list != nullptr && list->head != kNone) end_records_made_before(list, before);
+  }
   void end_made_from(std::uint32_t name, std::size_t from);
 
   // Forgets every record: the block is over.
@@ -159,6 +163,7 @@ class LiveExpressions {
   void grow_keys();
   bool heads_its_list(std::uint32_t record) const;
 
+  void end_records_made_before(Ends* list, std::size_t before);
   void end(std::uint32_t record);
   void log_end(std::uint32_t record, std::uint32_t link);
   static std::uint32_t link_id(std::uint32_t record, std::uint32_t entry) {
@@ -184,6 +189,27 @@ class LiveExpressions {
   ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
 };
+
+inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
+  std::size_t mask = key_slots_.size() - 1;
+  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    if (key_slots_[i].head == kNone || key_slots_[i].key == key) return i;
+  }
+}
+
+inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(
+    const ExpressionKey& key, std::size_t from) const {
+  if (key_slots_.empty()) return std::nullopt;
+  const KeySlot& slot = key_slots_[key_slot(key)];
+  if (slot.head == kNone) return std::nullopt;
+  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text()};
+  for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
+    if (records_[id].position >= from) {
+      return Found{records_[id].holder(), records_[id].position, PackedText{}};
+    }
+  }
+  return std::nullopt;
+}
 
 inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {
   if (name >= by_name_.size()) add_names(name);
