@@ -109,7 +109,9 @@ inline ByteMasks byte_masks(const char* bytes, std::size_t size) {
   }
   // The last 16 overlap the ones before them: a byte classed twice sets
   // the same bits.
-  for (unsigned at = 0; at + 16 < size; at += 16) add_kinds(load_up_to_16(bytes + at, 16), at, masks);
+  for (unsigned at = 0; at + 16 < size; at += 16) {
+    add_kinds(load_up_to_16(bytes + at, 16), at, masks);
+  }
   auto last = static_cast<unsigned>(size - 16);
   add_kinds(load_up_to_16(bytes + last, 16), last, masks);
 #else

@@ -49,7 +49,8 @@ class ShortLineBits {
   std::uint64_t end_;
 };
 
-// The masks of a line of any size, a word for each 64 bytes of it.
+// The masks of a line of any size, a word for each 64 bytes of it, searched
+// as ShortLineBits are.
 class LongLineBits {
  public:
   explicit LongLineBits(std::string_view line) : line_(line) {
@@ -79,7 +80,7 @@ class LongLineBits {
   std::vector<ByteMasks> words_;
 };
 
-// The kinds the searches pick, as they read: `blanks` picks the blanks.
+// The kinds of byte the searches most often ask for.
 std::uint64_t equals(const ByteMasks& m) { return m.of[kEqualsByte]; }
 std::uint64_t not_equals(const ByteMasks& m) { return ~m.of[kEqualsByte]; }
 std::uint64_t not_blanks(const ByteMasks& m) { return ~m.of[kBlankByte]; }
