@@ -12,53 +12,85 @@ BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
 }
 
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
-  ScannedLine scanned = scan_line(text);
-  if (!scanned.fields.assignment) return text;
+  return line(text, scan_line(text), position);
+}
+
+// Most lines meet no record that rewrites them: they are settled with
+// their own fields, hashes and look-ups.
+std::string_view BlockPass::line(std::string_view text, const ScannedLine& scanned,
+                                 std::size_t position) {
+  if (!scanned.assignment) return text;
   // Every name the line looks up is hashed, and its slot fetched, before
   // the first look-up waits for any.
-  TextKey target_key = names_.key(scanned.fields.target.value_or(std::string_view()));
+  TextKey target_key = names_.key(scanned.target);
   names_.prefetch(target_key);
-  Chain chain(scanned.fields, recorded_expression(scanned.fields));
-  if (chain.expression) chain.operands = hashed(*chain.expression);
-  return passed(text, scanned, target_key, chain, position);
+  if (!records_expression(scanned)) return unrecorded(text, scanned, target_key, position);
+  return recorded(text, scanned, target_key, hashed(scanned), position);
 }
 
 std::string_view BlockPass::line(std::string_view text, const PreparedLine& prepared,
                                  std::size_t position) {
   const ScannedLine& scanned = prepared.scanned;
-  if (!scanned.fields.assignment) return text;
+  if (!scanned.assignment) return text;
   names_.prefetch(prepared.target);
-  Chain chain(scanned.fields, prepared.expression);
-  if (chain.expression) chain.operands = fetched(prepared.operands);
-  return passed(text, scanned, prepared.target, chain, position);
+  if (!prepared.records) return unrecorded(text, scanned, prepared.target, position);
+  return recorded(text, scanned, prepared.target, fetched(prepared.operands), position);
 }
 
-std::string_view BlockPass::passed(std::string_view text, const ScannedLine& scanned,
-                                   TextKey target_key, Chain& chain, std::size_t position) {
-  const std::optional<std::string_view> target = scanned.fields.target;
-  rewrites_of(text, scanned, chain, position);
-  if (chain.rewriter) {
-    scratch_.clear();
-    append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), chain.rewriter->holder,
-                           chain.rewriter->semicolon, chain.rewrites);
-    text = texts_->store(scratch_);
-    if (!chain.fields_known) {  // the fields must view the kept text
-      chain.fields = fields_of(text);
-      chain.expression = recorded_expression(chain.fields);
-      chain.operands.reset();
+std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine& scanned,
+                                       const TextKey& target_key, std::size_t position) {
+  if (!scanned.target.empty()) {
+    if (std::optional<std::uint32_t> holder = names_.find(target_key)) {
+      live_.end_made_before(*holder, LiveExpressions::kForever);
     }
   }
-  const Fields& fields = chain.fields;
-  if (fields.target != target) {
-    target_key = names_.key(fields.target.value_or(std::string_view()));
+  log_ends(position, scanned.target);
+  return text;
+}
+
+std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& scanned,
+                                     const TextKey& target_key, Operands operands,
+                                     std::size_t position) {
+  find_key(scanned, operands);
+  if (operands.key) {
+    if (std::optional<LiveExpressions::Found> found = live_.earliest(*operands.key, 0)) {
+      return rewritten(text, scanned, position, target_key, *found);
+    }
   }
+  std::optional<std::uint32_t> holder = names_.find(target_key);
+  if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
+  log_ends(position, scanned.target);
+  record(scanned, numbered(scanned, operands), target_key, holder, position);
+  return text;
+}
+
+// A line that the record `found` rewrites: the chain of its rewrites, its
+// text made, and then the same as for any line.
+std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& scanned,
+                                      std::size_t position, TextKey target_key,
+                                      const LiveExpressions::Found& found) {
+  Chain chain = rewrites_of(text, scanned, position, found);
+  scratch_.clear();
+  append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), chain.rewriter.holder,
+                         chain.rewriter.semicolon, chain.rewrites);
+  text = texts_->store(scratch_);
+  if (!chain.fields_known) {  // the fields must view the kept text
+    chain.fields = scan_line(text);
+    chain.records = records_expression(chain.fields);
+    chain.operands.reset();
+  }
+  const ScannedLine& fields = chain.fields;
+  // Fields told from the line's own view its target where it stands.
+  bool same_target = fields.target.data() == scanned.target.data()
+                         ? fields.target.size() == scanned.target.size()
+                         : fields.target == scanned.target;
+  if (!same_target) target_key = names_.key(fields.target);
   std::optional<std::uint32_t> holder =
-      fields.target ? names_.find(target_key) : std::nullopt;
-  end_touched(position, target, fields.target, holder, chain.first_rewriter);
-  if (chain.expression) {
-    if (!chain.operands) chain.operands = hashed(*chain.expression);
-    record(*chain.expression, numbered(*chain.expression, *chain.operands), target_key, holder,
-           position);
+      fields.target.empty() ? std::nullopt : names_.find(target_key);
+  end_touched(position, scanned.target, fields.target, holder, chain.first_rewriter);
+  if (chain.records) {
+    if (!chain.operands) chain.operands = hashed(fields);
+    record(fields, numbered(fields, *chain.operands), target_key, holder, position);
   }
   return text;
 }
@@ -72,60 +104,58 @@ std::string_view BlockPass::passed(std::string_view text, const ScannedLine& sca
 // text is made once, at its end, so a chain costs the length of its last
 // text. Most rewritten lines' fields follow from the line's own, with no
 // text made.
-void BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned, Chain& chain,
-                            std::size_t position) {
-  std::size_t from = 0;
-  while (chain.expression) {
-    const se& expression = *chain.expression;
-    if (!chain.operands) chain.operands = hashed(expression);
-    find_key(expression, *chain.operands);
-    if (!chain.operands->key) break;
-    std::optional<LiveExpressions::Found> found = live_.earliest(*chain.operands->key, from);
-    if (!found) break;
+BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
+                                        std::size_t position, LiveExpressions::Found found) {
+  Chain chain{scanned, true, std::nullopt, {}, 0, found.position, true};
+  while (true) {
     // The record's key is this one: its second operand is this one's text.
-    std::string_view holder = found->holder_text.known()
-                                  ? found->holder_text.unpacked(holder_bytes_)
-                                  : names_.text(found->holder);
-    chain.rewriter = Rewriter{found->holder, holder, expression.operando2.back() == ';'};
+    std::string_view holder = found.holder_text.known()
+                                  ? found.holder_text.unpacked(holder_bytes_)
+                                  : names_.text(found.holder);
+    chain.rewriter = Rewriter{found.holder, holder, chain.fields.second.back() == ';'};
     ++chain.rewrites;
-    if (std::optional<Fields> kept = rewritten_fields(scanned, holder)) {
+    if (std::optional<ScannedLine> kept = rewritten_fields(scanned, holder)) {
       chain.fields = *kept;
     } else {
       scratch_.clear();
-      append_rewrite(scratch_, text, holder, chain.rewriter->semicolon);
-      chain.fields = fields_of(scratch_);
+      append_rewrite(scratch_, text, holder, chain.rewriter.semicolon);
+      chain.fields = scan_line(scratch_);
       chain.fields_known = false;
     }
-    chain.expression = recorded_expression(chain.fields);
+    chain.records = records_expression(chain.fields);
     chain.operands.reset();
-    if (log_ != nullptr) {
-      log_step(position, text, *chain.rewriter, chain.rewrites, found->position);
-    }
-    if (!chain.first_rewriter) chain.first_rewriter = found->position;
-    from = found->position + 1;
+    if (log_ != nullptr) log_step(position, text, chain.rewriter, chain.rewrites, found.position);
+    if (!chain.records) break;
+    chain.operands = hashed(chain.fields);
+    find_key(chain.fields, *chain.operands);
+    if (!chain.operands->key) break;
+    std::optional<LiveExpressions::Found> next =
+        live_.earliest(*chain.operands->key, found.position + 1);
+    if (!next) break;
+    found = *next;
   }
+  return chain;
 }
 
 // A rewrite keeps the text up to the first "=", and with it the target,
 // unless the line began with "=": the records from the first rewriter on
 // then meet the new target.
-void BlockPass::end_touched(std::size_t position,
-                            const std::optional<std::string_view>& target,
-                            const std::optional<std::string_view>& new_target,
+void BlockPass::end_touched(std::size_t position, std::string_view target,
+                            std::string_view new_target,
                             std::optional<std::uint32_t> holder,
-                            std::optional<std::size_t> first_rewriter) {
-  if (!first_rewriter || new_target == target) {
+                            std::size_t first_rewriter) {
+  if (new_target == target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
     log_ends(position, new_target);
   } else {
-    end_records(target, *first_rewriter);
+    end_records(target, first_rewriter);
     log_ends(position, target);
-    if (holder) live_.end_made_from(*holder, *first_rewriter);
+    if (holder) live_.end_made_from(*holder, first_rewriter);
     log_ends(position, new_target);
   }
 }
 
-BlockPass::Operands BlockPass::hashed(const se& expression) const {
+BlockPass::Operands BlockPass::hashed(const ScannedLine& expression) const {
   return fetched(operand_keys(names_.keys(), expression));
 }
 
@@ -137,41 +167,40 @@ BlockPass::Operands BlockPass::fetched(const OperandKeys& keys) const {
   return operands;
 }
 
-void BlockPass::find_key(const se& expression, Operands& operands) const {
+void BlockPass::find_key(const ScannedLine& expression, Operands& operands) const {
   if (operands.key) return;
   std::optional<std::uint32_t> operando1 = names_.find(operands.first);
   std::optional<std::uint32_t> operando2 = names_.find(operands.second);
   if (operando1 && operando2) {
-    operands.key = ExpressionKey{*operando1, *operando2, expression.operacao, expression.unary,
-                                 operands.hash};
+    operands.key =
+        ExpressionKey{*operando1, *operando2, expression.op, expression.unary, operands.hash};
   }
 }
 
-ExpressionKey BlockPass::numbered(const se& expression, const Operands& operands) {
+ExpressionKey BlockPass::numbered(const ScannedLine& expression, const Operands& operands) {
   if (operands.key) return *operands.key;
-  return ExpressionKey{names_.id(operands.first), names_.id(operands.second),
-                       expression.operacao, expression.unary, operands.hash};
+  return ExpressionKey{names_.id(operands.first), names_.id(operands.second), expression.op,
+                       expression.unary, operands.hash};
 }
 
-void BlockPass::end_records(std::optional<std::string_view> target, std::size_t before) {
-  if (!target) return;
-  if (std::optional<std::uint32_t> name = names_.find(*target)) {
+void BlockPass::end_records(std::string_view target, std::size_t before) {
+  if (target.empty()) return;
+  if (std::optional<std::uint32_t> name = names_.find(target)) {
     live_.end_made_before(*name, before);
   }
 }
 
-void BlockPass::record(const se& e, const ExpressionKey& key, const TextKey& target,
+void BlockPass::record(const ScannedLine& e, const ExpressionKey& key, const TextKey& target,
                        std::optional<std::uint32_t> holder, std::size_t position) {
-  auto name_of = [&](std::string_view operand, std::uint32_t operand_id) {
-    std::string_view name = operand_name(operand);
-    if (name.empty()) return LiveExpressions::kNoName;
-    return name.size() == operand.size() ? operand_id : names_.id(name);
+  auto name_of = [&](std::string_view operand, std::size_t name, std::uint32_t operand_id) {
+    if (name == 0) return LiveExpressions::kNoName;
+    return name == operand.size() ? operand_id : names_.id(operand.substr(0, name));
   };
   std::uint32_t holder_id = holder ? *holder : names_.id(target);
   // The holder is neither operand's name: a line that assigns one records
   // nothing (recorded_expression).
-  std::uint32_t operands[2] = {name_of(e.operando1, key.operando1),
-                               name_of(e.operando2, key.operando2)};
+  std::uint32_t operands[2] = {name_of(e.first, e.first_name, key.operando1),
+                               name_of(e.second, e.second_name, key.operando2)};
   if (operands[1] == operands[0]) operands[1] = LiveExpressions::kNoName;
   live_.record(key, holder_id, PackedText::of(target), operands, position);
 }
@@ -187,10 +216,10 @@ void BlockPass::log_step(std::size_t position, std::string_view line, const Rewr
   last_step_ = after;
 }
 
-void BlockPass::log_ends(std::size_t position, std::optional<std::string_view> variable) {
+void BlockPass::log_ends(std::size_t position, std::string_view variable) {
   if (ended_.empty()) return;
   for (const LiveExpressions::Ended& end : ended_) {
-    log_->ended(position, end.position, *variable, end.holder);
+    log_->ended(position, end.position, variable, end.holder);
   }
   ended_.clear();
 }

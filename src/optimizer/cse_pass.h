@@ -45,6 +45,8 @@ class BlockPass {
   // gives its text after the pass, valid until end_block() (or as long as
   // `kept`).
   std::string_view line(std::string_view text, std::size_t position);
+  // The same, for a line already scanned (scan_line(text)).
+  std::string_view line(std::string_view text, const ScannedLine& scanned, std::size_t position);
   // The same for a line that this pass's preparer() prepared beforehand,
   // perhaps on another thread while the pass took the lines before it (the
   // keys it made are seeded as this pass's names are: another pass's are
@@ -65,15 +67,16 @@ class BlockPass {
     std::optional<ExpressionKey> key;
   };
   // The operands hashed, their slots being fetched; then their key found.
-  Operands hashed(const se& expression) const;
+  // The expression is the one a line records (records_expression).
+  Operands hashed(const ScannedLine& expression) const;
   Operands fetched(const OperandKeys& keys) const;
-  void find_key(const se& expression, Operands& operands) const;
+  void find_key(const ScannedLine& expression, Operands& operands) const;
   // The key of `expression`, numbering its operands if need be.
-  ExpressionKey numbered(const se& expression, const Operands& operands);
-  void end_records(std::optional<std::string_view> target, std::size_t before);
+  ExpressionKey numbered(const ScannedLine& expression, const Operands& operands);
+  void end_records(std::string_view target, std::size_t before);
   // `holder` is the number of the recorded variable's name, `target`, if
   // it has one.
-  void record(const se& expression, const ExpressionKey& key, const TextKey& target,
+  void record(const ScannedLine& expression, const ExpressionKey& key, const TextKey& target,
               std::optional<std::uint32_t> holder, std::size_t position);
 
   // What a rewrite takes: the variable that holds the value, and whether
@@ -83,40 +86,37 @@ class BlockPass {
     std::string_view holder;  // its text, perhaps a copy of it that lasts the line
     bool semicolon;
   };
-  // The chain of rewrites of a line, as far as it has been followed.
+  // Where the chain of rewrites of a line ends.
   struct Chain {
-    // The chain as it starts: the line as given, recording `expression`.
-    // Made member by member, since a chain made from a braced list is
-    // cleared whole first, on every line.
-    Chain(const Fields& fields, const std::optional<se>& expression)
-        : fields(fields), expression(expression) {}
-
-    Fields fields;                     // of the line's last text
-    std::optional<se> expression;      // the one that text records
-    std::optional<Operands> operands;  // of `expression`, once hashed
-    std::optional<Rewriter> rewriter;  // the last one, if any
-    std::size_t rewrites = 0;
-    std::optional<std::size_t> first_rewriter;  // the position its record was made at
-    bool fields_known = true;  // else `fields` view a scratch text, to be read again
+    ScannedLine fields;                // of the line's last text
+    bool records;                      // its expression
+    std::optional<Operands> operands;  // of that expression, once hashed
+    Rewriter rewriter;                 // the last one
+    std::size_t rewrites;
+    std::size_t first_rewriter;  // the position its record was made at
+    bool fields_known;  // else `fields` view a scratch text, to be read again
   };
-  // The line's text after the pass, its chain started, its target's key
-  // `target_key`.
-  std::string_view passed(std::string_view text, const ScannedLine& scanned, TextKey target_key,
-                          Chain& chain, std::size_t position);
-  // Follows the chain from its start to its end.
-  void rewrites_of(std::string_view text, const ScannedLine& scanned, Chain& chain,
-                   std::size_t position);
+  // A line that records no expression, and one that does, its operands
+  // hashed: settled unless a record rewrites it.
+  std::string_view unrecorded(std::string_view text, const ScannedLine& scanned,
+                              const TextKey& target_key, std::size_t position);
+  std::string_view recorded(std::string_view text, const ScannedLine& scanned,
+                            const TextKey& target_key, Operands operands, std::size_t position);
+  std::string_view rewritten(std::string_view text, const ScannedLine& scanned,
+                             std::size_t position, TextKey target_key,
+                             const LiveExpressions::Found& found);
+  Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position,
+                    LiveExpressions::Found found);
   // Ends the records that the line's assignment of `new_target` (its target
   // once rewritten; `target` before) touches.
-  void end_touched(std::size_t position, const std::optional<std::string_view>& target,
-                   const std::optional<std::string_view>& new_target,
-                   std::optional<std::uint32_t> holder,
-                   std::optional<std::size_t> first_rewriter);
+  // An empty target is none.
+  void end_touched(std::size_t position, std::string_view target, std::string_view new_target,
+                   std::optional<std::uint32_t> holder, std::size_t first_rewriter);
   // Tells the log step `steps` of the rewrite of `line` (its text as given).
   void log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
                 std::size_t steps, std::size_t reused);
   // Tells the log the records just ended by `variable`'s assignment.
-  void log_ends(std::size_t position, std::optional<std::string_view> variable);
+  void log_ends(std::size_t position, std::string_view variable);
 
   Names names_;
   LiveExpressions live_;

@@ -23,4 +23,25 @@ struct se {
 // with an operator and every field, whose target is not one of its operands.
 std::optional<se> recorded_expression(const Fields& fields);
 
+namespace expression_detail {
+
+// Whether two texts, neither empty, differ: most names that differ differ
+// in size or in their last byte, with no call to compare them.
+inline bool differ(std::string_view a, std::string_view b) {
+  return a.size() != b.size() || a.back() != b.back() || a != b;
+}
+
+}  // namespace expression_detail
+
+// The same, told from a line's scan: whether it records its expression.
+inline bool records_expression(const ScannedLine& line) {
+  if (!line.assignment || line.jump || line.op == 0) return false;
+  if (line.target.empty() || line.first.empty() || line.second.empty()) return false;
+  auto not_named = [&line](std::string_view operand, std::size_t name) {
+    return name == 0 ||
+           expression_detail::differ(line.target, std::string_view(operand.data(), name));
+  };
+  return not_named(line.first, line.first_name) && not_named(line.second, line.second_name);
+}
+
 }  // namespace blocos

@@ -1,154 +1,227 @@
-// The fields of a line in one pass: the same positions the token scans of
-// the rules find (tests/oracle/field_rules.cc), located with plain loops,
-// since this runs for every line of every program; and a line's rewrite.
+// The fields of a line: the same positions the token scans of the rules
+// find (tests/oracle/field_rules.cc), located in the masks of the line's
+// bytes, since this runs for every line of every program; and a line's
+// rewrite.
 #include "line_fields.h"
 
-#include <array>
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "leaders/labels.h"
+#include "optimizer/byte_masks.h"
 
 namespace blocos {
 
 namespace {
 
-constexpr std::size_t kNone = std::string_view::npos;
+// The masks of a line of fewer than 64 bytes, in one word each. Every
+// search below asks for the first byte from some position on of some
+// kinds; the bits past the line's end are all set there, so that a search
+// that finds none gives the line's size, as a scan over its bytes would.
+class ShortLineBits {
+ public:
+  explicit ShortLineBits(std::string_view line)
+      : line_(line),
+        masks_(byte_masks(line.data(), line.size())),
+        end_(~std::uint64_t{0} << line.size()) {}
 
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
+  // The first byte at or after `from` (at most the size) whose kinds
+  // `kinds` picks out of the masks.
+  template <typename Kinds>
+  std::size_t first(std::size_t from, Kinds kinds) const {
+    return static_cast<unsigned>(
+        __builtin_ctzll((kinds(masks_) | end_) & (~std::uint64_t{0} << from)));
+  }
+  // Whether byte `at`, before the end, is of kind `kind`.
+  bool is(std::size_t at, unsigned kind) const { return (masks_.of[kind] >> at & 1) != 0; }
+  // A "goto" starts at one of the line's few "g"s, if at any.
+  bool has_goto() const {
+    for (std::uint64_t g = masks_.of[kLetterG]; g != 0; g &= g - 1) {
+      if (line_.compare(static_cast<unsigned>(__builtin_ctzll(g)), 4, "goto") == 0) return true;
+    }
+    return false;
+  }
 
-// The bytes the fields are cut at, by class: most bytes of a line are none
-// of them, and the scan passes them with one table look-up each.
-enum ByteClass : unsigned char { kOther, kEquals, kColon, kG, kPlus, kMinus, kTimes, kOver };
-
-constexpr std::array<unsigned char, 256> byte_classes() {
-  std::array<unsigned char, 256> classes{};
-  classes['='] = kEquals;
-  classes[':'] = kColon;
-  classes['g'] = kG;
-  classes['+'] = kPlus;
-  classes['-'] = kMinus;
-  classes['*'] = kTimes;
-  classes['/'] = kOver;
-  return classes;
-}
-constexpr std::array<unsigned char, 256> kByteClass = byte_classes();
-
-// What the one pass over a line finds: where its first "=", first ":" and
-// first of each operator stand, and whether it holds "goto".
-struct Marks {
-  std::size_t equals = kNone;
-  std::size_t colon = kNone;
-  std::array<std::size_t, 4> op = {kNone, kNone, kNone, kNone};  // of each of vet
-  bool jump = false;
+ private:
+  std::string_view line_;
+  ByteMasks masks_;
+  std::uint64_t end_;
 };
 
-Marks marks_of(std::string_view line) {
-  Marks marks;
-  const char* bytes = line.data();
-  const std::size_t size = line.size();
-  for (std::size_t i = 0; i < size; ++i) {
-    unsigned char kind = kByteClass[static_cast<unsigned char>(bytes[i])];
-    if (kind == kOther) continue;
-    if (kind >= kPlus) {
-      std::size_t& first = marks.op[kind - kPlus];
-      if (first == kNone) first = i;
-    } else if (kind == kEquals) {
-      if (marks.equals == kNone) marks.equals = i;
-    } else if (kind == kColon) {
-      if (marks.colon == kNone) marks.colon = i;
-    } else if (size - i >= 4 && bytes[i + 1] == 'o' && bytes[i + 2] == 't' &&
-               bytes[i + 3] == 'o') {
-      marks.jump = true;
+// The masks of a line of any size, a word for each 64 bytes of it, searched
+// as ShortLineBits are.
+class LongLineBits {
+ public:
+  explicit LongLineBits(std::string_view line) : line_(line) {
+    for (std::size_t at = 0; at < line.size(); at += 64) {
+      words_.push_back(byte_masks(line.data() + at, std::min<std::size_t>(64, line.size() - at)));
     }
   }
-  return marks;
-}
 
-std::size_t skip_blanks(std::string_view line, std::size_t from, std::size_t end) {
-  while (from < end && is_blank(line[from])) ++from;
-  return from;
-}
-
-// The first word of line[from, end), or none.
-std::optional<std::string_view> word_in(std::string_view line, std::size_t from,
-                                        std::size_t end) {
-  from = skip_blanks(line, from, end);
-  if (from == end) return std::nullopt;
-  std::size_t stop = from;
-  while (stop < end && !is_blank(line[stop])) ++stop;
-  return line.substr(from, stop - from);
-}
-
-// Where the text starts once the leading labels are set aside. A label's
-// ":" is the line's first one, and it stands before the first "=" and is
-// not followed by blanks and "=": most lines settle that from the marks.
-std::size_t text_start(std::string_view line, const Marks& marks) {
-  if (marks.colon == kNone || marks.colon > marks.equals) return 0;
-  std::size_t next = skip_blanks(line, marks.colon + 1, line.size());
-  if (next < line.size() && line[next] == '=') return 0;
-  return after_leading_labels(line);
-}
-
-std::optional<std::string_view> target_in(std::string_view line, std::size_t start,
-                                          std::size_t first_equals) {
-  // No "=" stands before `start`, so unless one stands at it the text before
-  // the first "=" is the head.
-  std::size_t head = first_equals;
-  if (start < line.size() && line[start] == '=') {
-    std::size_t begin = start;
-    while (begin < line.size() && line[begin] == '=') ++begin;
-    head = begin;
-    while (head < line.size() && line[head] != '=') ++head;
+  template <typename Kinds>
+  std::size_t first(std::size_t from, Kinds kinds) const {
+    for (std::size_t w = from / 64; w < words_.size(); ++w) {
+      std::uint64_t found = kinds(words_[w]);
+      if (w == from / 64) found &= ~std::uint64_t{0} << (from % 64);
+      if (found != 0) {
+        return std::min(line_.size(), 64 * w + static_cast<unsigned>(__builtin_ctzll(found)));
+      }
+    }
+    return line_.size();
   }
-  std::optional<std::string_view> word = word_in(line, start, head);
-  if (!word) return std::nullopt;
-  std::size_t end = static_cast<std::size_t>(word->data() - line.data()) + word->size();
-  if (word->back() == ':' && end == first_equals) word->remove_suffix(1);
-  if (word->empty()) return std::nullopt;
-  return word;
-}
+  bool is(std::size_t at, unsigned kind) const {
+    return (words_[at / 64].of[kind] >> (at % 64) & 1) != 0;
+  }
+  bool has_goto() const { return is_jump(line_); }
 
-// The first word after the run of `op` at `from`, up to the next blank or
-// `op`: the first word of the text between that run and the next `op`.
-std::optional<std::string_view> word_after(std::string_view line, std::size_t from, char op) {
-  while (from < line.size() && line[from] == op) ++from;
-  from = skip_blanks(line, from, line.size());
-  if (from == line.size() || line[from] == op) return std::nullopt;
-  std::size_t stop = from;
-  while (stop < line.size() && !is_blank(line[stop]) && line[stop] != op) ++stop;
-  return line.substr(from, stop - from);
-}
+ private:
+  std::string_view line_;
+  std::vector<ByteMasks> words_;
+};
 
-std::optional<std::string_view> first_in(std::string_view line, char op,
-                                         std::size_t first_equals, bool* unary) {
-  std::size_t begin = 0;
-  while (begin < line.size() && line[begin] == '=') ++begin;
-  std::size_t equals = begin == 0 ? first_equals : begin;
-  while (equals < line.size() && line[equals] != '=') ++equals;
-  if (begin == line.size() || equals == line.size()) return std::nullopt;
-  *unary = equals + 1 < line.size() && line[equals + 1] == op;
-  return word_after(line, equals + 1, op);
-}
+// The kinds of byte the searches most often ask for.
+std::uint64_t equals(const ByteMasks& m) { return m.of[kEqualsByte]; }
+std::uint64_t not_equals(const ByteMasks& m) { return ~m.of[kEqualsByte]; }
+std::uint64_t not_blanks(const ByteMasks& m) { return ~m.of[kBlankByte]; }
+std::uint64_t operators(const ByteMasks& m) { return m.operators(); }
 
-std::optional<std::string_view> second_in(std::string_view line, char op,
-                                          std::size_t first_op) {
-  std::optional<std::string_view> word = word_after(line, first_op, op);
-  if (!word) return std::nullopt;
-  std::size_t begin = 0;
-  while (begin < word->size() && (*word)[begin] == '\n') ++begin;
-  if (begin == word->size()) return std::nullopt;
-  std::size_t end = begin;
-  while (end < word->size() && (*word)[end] != '\n') ++end;
-  return word->substr(begin, end - begin);
-}
+// The line's text and masks, and the searches the fields are found by.
+template <typename Bits>
+struct Scan {
+  std::string_view line;
+  const Bits& bits;
 
-// The end of the text a rewrite keeps of a line whose first "=" is at `equals`.
-std::size_t kept_after(std::string_view line, std::size_t equals) {
-  return skip_blanks(line, equals + 1, line.size());
-}
+  std::size_t size() const { return line.size(); }
+  // The bytes [from, stop), which the searches keep inside the line.
+  std::string_view bytes(std::size_t from, std::size_t stop) const {
+    return std::string_view(line.data() + from, stop - from);
+  }
+  bool is(std::size_t at, unsigned kind) const {
+    return at < size() && bits.is(at, kind);
+  }
+  std::size_t skip_blanks(std::size_t from) const { return bits.first(from, not_blanks); }
 
+  // Where the text starts once the leading labels are set aside (see
+  // leading_label): each label is a word of bytes other than blanks, ":"
+  // and "=", then blanks and a ":" that blanks and "=" do not follow.
+  std::size_t after_leading_labels() const {
+    std::size_t start = 0;
+    while (true) {
+      std::size_t begin = skip_blanks(start);
+      std::size_t end = bits.first(begin, [](const ByteMasks& m) {
+        return m.of[kBlankByte] | m.of[kColonByte] | m.of[kEqualsByte];
+      });
+      if (end == begin || end == size()) return start;
+      std::size_t colon = skip_blanks(end);
+      if (!is(colon, kColonByte) || is(skip_blanks(colon + 1), kEqualsByte)) return start;
+      start = colon + 1;
+    }
+  }
+
+  // Where the text starts: a label's ":" is the line's first one, and it
+  // stands before the first "=" and is not followed by blanks and "=".
+  std::size_t text_start(std::size_t first_equals) const {
+    std::size_t colon = bits.first(0, [](const ByteMasks& m) { return m.of[kColonByte]; });
+    if (colon > first_equals || is(skip_blanks(colon + 1), kEqualsByte)) return 0;
+    return after_leading_labels();
+  }
+
+  // The first word from `start` before the head's "=", the ":" of ":="
+  // dropped; empty for none. No "=" stands before `start`, so unless one
+  // stands at it the head is the text before the first "=".
+  std::string_view target(std::size_t start, std::size_t first_equals) const {
+    std::size_t head = first_equals;
+    if (is(start, kEqualsByte)) head = bits.first(bits.first(start, not_equals), equals);
+    std::size_t from = std::min(skip_blanks(start), head);
+    std::size_t stop =
+        std::min(head, bits.first(from, [](const ByteMasks& m) { return m.of[kBlankByte]; }));
+    if (stop == first_equals && stop > from && line[stop - 1] == ':') --stop;
+    return bytes(from, stop);
+  }
+
+  // The first word after the run of `op` at `from`, up to the next blank or
+  // `op`; empty for none.
+  std::string_view word_after(std::size_t from, unsigned op) const {
+    from = bits.first(from, [op](const ByteMasks& m) { return ~m.of[op]; });
+    from = skip_blanks(from);
+    if (from == size() || is(from, op)) return {};
+    std::size_t stop = bits.first(from, [op](const ByteMasks& m) {
+      return m.of[kBlankByte] | m.of[op];
+    });
+    return bytes(from, stop);
+  }
+
+  // The "=" the first operand follows is the first one after the line's
+  // leading run of them: most lines have none, and it is the first "=".
+  std::string_view first(unsigned op, std::size_t first_equals, bool* unary) const {
+    std::size_t begin = first_equals == 0 ? bits.first(0, not_equals) : 0;
+    std::size_t at = begin == 0 ? first_equals : bits.first(begin, equals);
+    if (begin == size() || at == size()) return {};
+    *unary = is(at + 1, op);
+    return word_after(at + 1, op);
+  }
+
+  // The first word after the first `op`, from its first byte that is not a
+  // line feed up to the next line feed.
+  std::string_view second(unsigned op, std::size_t first_op) const {
+    std::string_view word = word_after(first_op, op);
+    if (word.empty()) return {};
+    auto begin = static_cast<std::size_t>(word.data() - line.data());
+    std::size_t end = begin + word.size();
+    if (is(begin, kLineFeedByte)) {
+      begin = std::min(end, bits.first(begin, [](const ByteMasks& m) {
+        return ~m.of[kLineFeedByte];
+      }));
+    }
+    end = std::min(end, bits.first(begin, [](const ByteMasks& m) {
+      return m.of[kLineFeedByte];
+    }));
+    return bytes(begin, end);
+  }
+
+  // How much of `operand` names its variable: up to its trailing ";" and
+  // line feeds.
+  std::size_t name_size(std::string_view operand) const {
+    auto begin = static_cast<std::size_t>(operand.data() - line.data());
+    std::size_t end = begin + operand.size();
+    while (end > begin && (line[end - 1] == ';' || line[end - 1] == '\n')) --end;
+    return end - begin;
+  }
+
+  ScannedLine scanned() const {
+    ScannedLine scanned;
+    std::size_t first_equals = bits.first(0, equals);
+    if (first_equals == size()) return scanned;
+    scanned.assignment = true;
+    scanned.jump = bits.has_goto();
+    std::size_t start = text_start(first_equals);
+    scanned.target = target(start, first_equals);
+    for (unsigned k = 0; k < vet.size(); ++k) {
+      unsigned op = kPlusByte + k;
+      std::size_t at = bits.first(0, [op](const ByteMasks& m) { return m.of[op]; });
+      if (at == size()) continue;
+      scanned.op = vet[k];
+      bool unary = false;
+      scanned.first = first(op, first_equals, &unary);
+      scanned.unary = !scanned.first.empty() && unary;
+      scanned.second = second(op, at);
+      break;
+    }
+    if (!scanned.first.empty()) scanned.first_name = name_size(scanned.first);
+    if (!scanned.second.empty()) scanned.second_name = name_size(scanned.second);
+    scanned.rewrite_keeps_fields =
+        bits.first(0, operators) > first_equals && !is(start, kEqualsByte);
+    scanned.kept = skip_blanks(first_equals + 1);
+    return scanned;
+  }
+};
+
+// A holder is a short name: a loop over it costs less than a search of it
+// for each of vet.
 bool has_operator(std::string_view text) {
   for (char c : text) {
-    if (kByteClass[static_cast<unsigned char>(c)] >= kPlus) return true;
+    if (c == '+' || c == '-' || c == '*' || c == '/') return true;
   }
   return false;
 }
@@ -160,47 +233,42 @@ std::size_t after_labels(std::string_view line) {
 }
 
 ScannedLine scan_line(std::string_view line) {
-  Marks marks = marks_of(line);
-  if (marks.equals == kNone) return ScannedLine{};
-  std::size_t start = text_start(line, marks);
-  std::optional<char> op;
-  std::optional<std::string_view> first;
-  std::optional<std::string_view> second;
-  bool unary = false;
-  for (std::size_t k = 0; k < vet.size(); ++k) {
-    if (marks.op[k] == kNone) continue;
-    op = vet[k];
-    first = first_in(line, vet[k], marks.equals, &unary);
-    unary = first && unary;
-    second = second_in(line, vet[k], marks.op[k]);
-    break;
+  if (line.size() < 64) {
+    ShortLineBits bits(line);
+    return Scan<ShortLineBits>{line, bits}.scanned();
   }
-  bool head_operator = false;
-  for (std::size_t k = 0; k < vet.size(); ++k) {
-    if (marks.op[k] < marks.equals) head_operator = true;
-  }
-  // Made whole at once: a result made empty and then filled costs a
-  // clearing of its every byte, on every line.
-  return ScannedLine{Fields{true, marks.jump, op, target_in(line, start, marks.equals), first,
-                            second, unary},
-                     !head_operator && line[start] != '=', kept_after(line, marks.equals)};
+  LongLineBits bits(line);
+  return Scan<LongLineBits>{line, bits}.scanned();
 }
 
-Fields fields_of(std::string_view line) { return scan_line(line).fields; }
+Fields ScannedLine::fields() const {
+  Fields fields;
+  fields.assignment = assignment;
+  fields.jump = jump;
+  fields.unary = unary;
+  if (op != 0) fields.op = op;
+  if (!target.empty()) fields.target = target;
+  if (!first.empty()) fields.first = first;
+  if (!second.empty()) fields.second = second;
+  return fields;
+}
+
+Fields fields_of(std::string_view line) { return scan_line(line).fields(); }
 
 // The rewritten line is the text up to the first "=" and its blanks, then
 // blanks, `operador` and ";" or a line feed: no "goto" (the line was no
 // jump, and `operador` names the target of a line that was none), the same
 // target, and an operator only where `operador` has one.
-std::optional<Fields> rewritten_fields(const ScannedLine& line, std::string_view operador) {
-  if (!line.rewrite_keeps_fields || line.fields.jump || has_operator(operador) ||
-      operador.find("goto") != std::string_view::npos) {
+std::optional<ScannedLine> rewritten_fields(const ScannedLine& line,
+                                            std::string_view operador) {
+  if (!line.rewrite_keeps_fields || line.jump || has_operator(operador) ||
+      (operador.size() >= 4 && is_jump(operador))) {
     return std::nullopt;
   }
-  Fields fields;
-  fields.assignment = true;
-  fields.target = line.fields.target;
-  return fields;
+  ScannedLine rewritten;
+  rewritten.assignment = true;
+  rewritten.target = line.target;
+  return rewritten;
 }
 
 std::string_view operand_name(std::string_view operand) {
@@ -215,13 +283,19 @@ void append_rewrite(std::string& out, std::string_view line,
 }
 
 std::size_t rewrite_kept(std::string_view line) {
-  return kept_after(line, line.find('='));
+  std::size_t kept = line.find('=') + 1;
+  while (kept < line.size() && (line[kept] == ' ' || line[kept] == '\t')) ++kept;
+  return kept;
 }
 
 void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string_view operador,
                             bool semicolon, std::size_t times) {
   out.append(kept);
-  out.append(times, ' ');
+  if (times == 1) {
+    out.push_back(' ');  // the usual chain, of one rewrite, with no call
+  } else {
+    out.append(times, ' ');
+  }
   out.append(operador);
   if (semicolon) out.push_back(';');
   out.push_back('\n');

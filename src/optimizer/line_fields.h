@@ -49,24 +49,37 @@ struct Fields {
 // The fields of `line`, found in one pass over it.
 Fields fields_of(std::string_view line);
 
-// A line's fields with what a rewrite of it keeps of them.
+// A line's fields as the pass reads them, with what a rewrite of it keeps
+// of them: a plain value, found from the line's text alone. A field the
+// line does not have is empty (a field it has never is), and its texts view
+// the line's.
 struct ScannedLine {
-  Fields fields;
+  bool assignment = false;
+  bool jump = false;
+  bool unary = false;
   // The rewrite keeps the text before the first "=": when no operator
   // stands there and the target was not read past a leading "=", the
   // rewritten line has the same target and an operator only if the
   // variable it takes has one.
   bool rewrite_keeps_fields = false;
-  // How much of the line a rewrite keeps (rewrite_kept), found with the
-  // fields.
+  char op = 0;  // none of vet: 0
+  std::string_view target;
+  std::string_view first;
+  std::string_view second;
+  // How much of each operand names its variable (operand_name).
+  std::size_t first_name = 0;
+  std::size_t second_name = 0;
+  // How much of the line a rewrite keeps (rewrite_kept).
   std::size_t kept = 0;
+
+  Fields fields() const;
 };
 ScannedLine scan_line(std::string_view line);
 
 // The fields of `line` rewritten once or more to take `operador` (the
 // target of a line that records its expression), when they follow from
 // `line`'s; none when the rewritten text must be read again.
-std::optional<Fields> rewritten_fields(const ScannedLine& line, std::string_view operador);
+std::optional<ScannedLine> rewritten_fields(const ScannedLine& line, std::string_view operador);
 
 // The variable an operand names: its text less trailing ";" and line feeds.
 std::string_view operand_name(std::string_view operand);

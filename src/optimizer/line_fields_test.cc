@@ -99,6 +99,35 @@ TEST(LineFields, OnePassFindsWhatTheRulesFind) {
   }
 }
 
+// Lines are cut in words of 64 bytes, and a short one is read in pieces
+// that overlap: the fields come out the same at every size, and wherever a
+// word or a piece ends. Each line of generated programs, and the tables',
+// is padded to each size from 1 to 200 with blanks at its start, in front
+// of its "=", after its first operator, or with a label.
+TEST(LineFields, EverySizeOfLineFindsWhatTheRulesFind) {
+  std::vector<std::string> lines = {"x=a+b\n", "L1: y := a * b;\n", "z=-a", "=a+b\n",
+                                    "x : = a+b\n", "a goto b=c-d\n", "t=a/b;;\n"};
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    blocos::Program program(blocos_test::generate_program(seed, 30));
+    for (std::size_t n = 1; n <= program.line_count(); ++n) lines.emplace_back(program.line(n));
+  }
+  for (const std::string& line : lines) {
+    for (std::size_t size = 1; size <= 200; size += (size < 70 ? 1 : 13)) {
+      if (size <= line.size()) {
+        expect_same_fields(std::string_view(line).substr(0, size));
+        continue;
+      }
+      std::string blanks(size - line.size(), ' ');
+      std::size_t equals = std::min(line.find('='), line.size());
+      std::size_t op = std::min(line.find_first_of(vet) + 1, line.size());
+      expect_same_fields(blanks + line);
+      expect_same_fields(line.substr(0, equals) + blanks + line.substr(equals));
+      expect_same_fields(line.substr(0, op) + blanks + line.substr(op));
+      expect_same_fields(std::string(blanks.size(), 'L') + ": " + line);
+    }
+  }
+}
+
 // Where the fields of a rewritten line are told from the line's own, they
 // are the fields read from the rewritten text: for the lines of generated
 // programs and the tables' lines, taking variables with and without an
@@ -116,10 +145,11 @@ TEST(LineFields, ARewrittenLinesFieldsAreTheOnesItsTextHas) {
   std::size_t told = 0;
   for (const std::string& line : lines) {
     ScannedLine scanned = scan_line(line);
-    if (!scanned.fields.assignment) continue;
+    if (!scanned.assignment) continue;
     for (const char* holder : holders) {
-      std::optional<Fields> kept = rewritten_fields(scanned, holder);
-      if (!kept) continue;
+      std::optional<ScannedLine> scanned_kept = rewritten_fields(scanned, holder);
+      if (!scanned_kept) continue;
+      std::optional<Fields> kept = scanned_kept->fields();
       ++told;
       for (std::size_t times : {1, 3}) {
         std::string rewritten;

@@ -41,25 +41,11 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
     records_[id].previous = tail;
     records_[head].previous = id;
   }
+  Record& record = records_[id];
   for (std::uint32_t i = 0; i < 2; ++i) {
-    if (operands[i] != kNoName) add_link(operands[i], 3 * id + i);
+    if (operands[i] != kNoName) add_link(record.links[i], operands[i], link_id(id, i));
   }
-  add_link(holder, 3 * id + 2);
-}
-
-void LiveExpressions::prefetch(const ExpressionKey& key) const {
-#if defined(__GNUC__)
-  if (!key_slots_.empty()) __builtin_prefetch(&key_slots_[key.hash & (key_slots_.size() - 1)]);
-#else
-  (void)key;
-#endif
-}
-
-std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
-  std::size_t mask = key_slots_.size() - 1;
-  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-    if (key_slots_[i].head == kNone || key_slots_[i].key == key) return i;
-  }
+  add_link(record.links[2], holder, link_id(id, 2));
 }
 
 // Backward shift: later heads of the run move into the hole when their home
@@ -96,33 +82,11 @@ bool LiveExpressions::heads_its_list(std::uint32_t record) const {
   return records_[records_[record].previous].next != record;
 }
 
-void LiveExpressions::add_link(std::uint32_t name, std::uint32_t id) {
-  if (name >= by_name_.size()) by_name_.resize(name + 1);
-  Ends& list = by_name_[name];
-  link(id) = Link{name, list.tail, kNone};
-  if (list.tail != kNone) link(list.tail).next = id;
-  else list.head = id;
-  list.tail = id;
-}
+void LiveExpressions::add_names(std::uint32_t name) { by_name_.resize(name + 1); }
 
-std::optional<LiveExpressions::Found> LiveExpressions::earliest(
-    const ExpressionKey& key, std::size_t from) const {
-  if (key_slots_.empty()) return std::nullopt;
-  const KeySlot& slot = key_slots_[key_slot(key)];
-  if (slot.head == kNone) return std::nullopt;
-  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text()};
-  for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
-    if (records_[id].position >= from) {
-      return Found{records_[id].holder(), records_[id].position, PackedText{}};
-    }
-  }
-  return std::nullopt;
-}
-
-void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
-  Ends* list = names_list(name);
-  while (list != nullptr && list->head != kNone) {
-    std::uint32_t record = list->head / 3;
+void LiveExpressions::end_records_made_before(Ends* list, std::size_t before) {
+  while (list->head != kNone) {
+    std::uint32_t record = record_of(list->head);
     if (records_[record].position >= before) return;
     log_end(record, list->head);
     end(record);
@@ -132,7 +96,7 @@ void LiveExpressions::end_made_before(std::uint32_t name, std::size_t before) {
 void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
   Ends* list = names_list(name);
   while (list != nullptr && list->tail != kNone) {
-    std::uint32_t record = list->tail / 3;
+    std::uint32_t record = record_of(list->tail);
     if (records_[record].position < from) return;
     log_end(record, list->tail);
     end(record);
@@ -142,13 +106,13 @@ void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
 void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
   if (ended_ == nullptr) return;
   // The holder has entry 2 of its record.
-  ended_->push_back(Ended{records_[record].position, link % 3 == 2});
+  ended_->push_back(Ended{records_[record].position, (link & 3) == 2});
 }
 
 void LiveExpressions::end(std::uint32_t id) {
   Record& record = records_[id];
   for (std::uint32_t i = 0; i < 3; ++i) {
-    if (record.links[i].name != kNoName) unlink(3 * id + i);
+    if (record.links[i].name != kNoName) unlink(link_id(id, i));
   }
   std::size_t slot = key_slot(record.key);
   std::uint32_t head = key_slots_[slot].head;
@@ -168,25 +132,21 @@ void LiveExpressions::end(std::uint32_t id) {
   free_records_.push_back(id);
 }
 
-void LiveExpressions::unlink(std::uint32_t id) {
-  Link& entry = link(id);
-  if (entry.previous != kNone) link(entry.previous).next = entry.next;
-  if (entry.next != kNone) link(entry.next).previous = entry.previous;
-  Ends& list = by_name_[entry.name];
-  if (list.head == id) list.head = entry.next;
-  if (list.tail == id) list.tail = entry.previous;
-  entry.name = kNoName;
-}
-
 // The table of keys is emptied slot by slot, the heads' slots only, so a
-// short block after a long one does not pay for the long one's table.
+// short block after a long one does not pay for the long one's table;
+// unless the records were many for the table, when emptying every slot
+// costs less than finding theirs.
 void LiveExpressions::clear() {
-  std::size_t mask = key_slots_.size() - 1;
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
-    if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
-    std::size_t i = records_[id].key.hash & mask;
-    while (key_slots_[i].head != id) i = (i + 1) & mask;
-    key_slots_[i].head = kNone;
+  if (records_.size() * 8 >= key_slots_.size()) {
+    for (KeySlot& slot : key_slots_) slot.head = kNone;
+  } else {
+    std::size_t mask = key_slots_.size() - 1;
+    for (std::uint32_t id = 0; id < records_.size(); ++id) {
+      if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
+      std::size_t i = records_[id].key.hash & mask;
+      while (key_slots_[i].head != id) i = (i + 1) & mask;
+      key_slots_[i].head = kNone;
+    }
   }
   key_count_ = 0;
   records_.clear();

@@ -82,7 +82,13 @@ class LiveExpressions {
   void record(const ExpressionKey& key, std::uint32_t holder, PackedText holder_text,
               const std::uint32_t (&operands)[2], std::size_t position);
   // Starts fetching the slot of `key`, to be looked up soon.
-  void prefetch(const ExpressionKey& key) const;
+  void prefetch(const ExpressionKey& key) const {
+#if defined(__GNUC__)
+    if (!key_slots_.empty()) __builtin_prefetch(&key_slots_[key.hash & (key_slots_.size() - 1)]);
+#else
+    (void)key;
+#endif
+  }
 
   struct Found {
     std::uint32_t holder;
@@ -94,7 +100,11 @@ class LiveExpressions {
 
   // Ends the live records that depend on `name`, among those made before
   // `before`, or among those made at or after `from`.
-  void end_made_before(std::uint32_t name, std::size_t before);
+  void end_made_before(std::uint32_t name, std::size_t before) {
+    // Most names a line assigns hold no live record, nor are an operand of one.
+    Ends* list = names_list(name);
+    if (list != nullptr && list->head != kNone) end_records_made_before(list, before);
+  }
   void end_made_from(std::uint32_t name, std::size_t from);
 
   // Forgets every record: the block is over.
@@ -118,7 +128,7 @@ class LiveExpressions {
     std::uint32_t tail = kNone;
   };
   // A record's entry in the list of one of its names. Entry i of record r
-  // is known as 3 r + i.
+  // is known as 4 r + i, found from it with shifts, not a division.
   struct Link {
     std::uint32_t name = kNoName;
     std::uint32_t previous, next;
@@ -154,11 +164,21 @@ class LiveExpressions {
   void grow_keys();
   bool heads_its_list(std::uint32_t record) const;
 
+  void end_records_made_before(Ends* list, std::size_t before);
   void end(std::uint32_t record);
   void log_end(std::uint32_t record, std::uint32_t link);
-  Link& link(std::uint32_t id) { return records_[id / 3].links[id % 3]; }
+  static std::uint32_t link_id(std::uint32_t record, std::uint32_t entry) {
+    return record << 2 | entry;
+  }
+  static std::uint32_t record_of(std::uint32_t link) { return link >> 2; }
+  Link& link(std::uint32_t id) { return records_[record_of(id)].links[id & 3]; }
   void unlink(std::uint32_t link);
-  void add_link(std::uint32_t name, std::uint32_t link);
+  // Adds `entry`, link `link`, to the end of the list of `name`.
+  void add_link(Link& entry, std::uint32_t name, std::uint32_t link);
+  // Makes room for lists up to that of `name`: kept out of add_link, which
+  // each record calls up to three times, so that add_link is made part of
+  // its caller.
+  void add_names(std::uint32_t name);
   Ends* names_list(std::uint32_t name) {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
@@ -170,5 +190,55 @@ class LiveExpressions {
   ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
 };
+
+inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
+  std::size_t mask = key_slots_.size() - 1;
+  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    if (key_slots_[i].head == kNone || key_slots_[i].key == key) return i;
+  }
+}
+
+inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(
+    const ExpressionKey& key, std::size_t from) const {
+  if (key_slots_.empty()) return std::nullopt;
+  const KeySlot& slot = key_slots_[key_slot(key)];
+  if (slot.head == kNone) return std::nullopt;
+  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text()};
+  for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
+    if (records_[id].position >= from) {
+      return Found{records_[id].holder(), records_[id].position, PackedText{}};
+    }
+  }
+  return std::nullopt;
+}
+
+inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {
+  if (name >= by_name_.size()) add_names(name);
+  Ends& list = by_name_[name];
+  entry = Link{name, list.tail, kNone};
+  if (list.tail != kNone) {
+    link(list.tail).next = id;
+  } else {
+    list.head = id;
+  }
+  list.tail = id;
+}
+
+// Only the list's first entry has no previous one, and only its last no
+// next one.
+inline void LiveExpressions::unlink(std::uint32_t id) {
+  Link& entry = link(id);
+  if (entry.previous != kNone) {
+    link(entry.previous).next = entry.next;
+  } else {
+    by_name_[entry.name].head = entry.next;
+  }
+  if (entry.next != kNone) {
+    link(entry.next).previous = entry.previous;
+  } else {
+    by_name_[entry.name].tail = entry.previous;
+  }
+  entry.name = kNoName;
+}
 
 }  // namespace blocos

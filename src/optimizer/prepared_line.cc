@@ -5,10 +5,10 @@ namespace blocos {
 
 void LinePreparer::prepare(std::string_view text, PreparedLine& line) const {
   line.scanned = scan_line(text);
-  if (!line.scanned.fields.assignment) return;
-  line.target = keys_.key(line.scanned.fields.target.value_or(std::string_view()));
-  line.expression = recorded_expression(line.scanned.fields);
-  if (line.expression) line.operands = operand_keys(keys_, *line.expression);
+  if (!line.scanned.assignment) return;
+  line.target = keys_.key(line.scanned.target);
+  line.records = records_expression(line.scanned);
+  if (line.records) line.operands = operand_keys(keys_, line.scanned);
 }
 
 }  // namespace blocos

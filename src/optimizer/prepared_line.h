@@ -1,11 +1,10 @@
 // What the common-subexpression pass reads of a line that follows from the
-// line's text alone: its scan, the expression it would record, and the keys
-// of the names it looks up first. None of it depends on the lines before,
-// so it can be made ahead of the pass, on other threads.
+// line's text alone: its scan, whether it records its expression, and the
+// keys of the names it looks up first. None of it depends on the lines
+// before, so it can be made ahead of the pass, on other threads.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 #include "optimizer/expression.h"
@@ -24,17 +23,18 @@ struct OperandKeys {
 
 struct PreparedLine {
   ScannedLine scanned;
-  // The rest only for an assignment (scanned.fields.assignment):
-  TextKey target{};                // of its target, or of "" when it has none
-  std::optional<se> expression;    // the one its fields record, if any
-  OperandKeys operands{};          // of `expression`
+  // The rest only for an assignment (scanned.assignment):
+  TextKey target{};        // of its target, or of "" when it has none
+  bool records = false;    // its expression (records_expression)
+  OperandKeys operands{};  // of that expression
 };
 
-inline OperandKeys operand_keys(const TextKeys& keys, const se& expression) {
-  TextKey first = keys.key(expression.operando1);
-  TextKey second = keys.key(expression.operando2);
+// The keys of the operands of `expression`, a line that records it.
+inline OperandKeys operand_keys(const TextKeys& keys, const ScannedLine& expression) {
+  TextKey first = keys.key(expression.first);
+  TextKey second = keys.key(expression.second);
   return OperandKeys{first, second,
-                     key_hash(first.hash, second.hash, expression.operacao, expression.unary)};
+                     key_hash(first.hash, second.hash, expression.op, expression.unary)};
 }
 
 // Prepares lines for one pass, whose names' keys it makes: a value, so

@@ -7,6 +7,7 @@
 // byte. A text is hashed once (key()) for every look-up of it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -146,8 +147,14 @@ class TextIds {
   // Forgets every number, in time for the texts numbered, not for the
   // table: a block of a few lines after a big one clears a few slots.
   // A text's slot is looked for by its number, past the slots of texts
-  // already forgotten.
+  // already forgotten; unless the texts are many for the table, when
+  // emptying every slot costs less than finding theirs.
   void clear() {
+    if (texts_.size() * 8 >= slots_.size()) {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      texts_.clear();
+      return;
+    }
     std::size_t mask = slots_.size() - 1;
     for (std::uint32_t id = 0; id < texts_.size(); ++id) {
       std::size_t i = key(texts_[id]).hash & mask;
