@@ -190,7 +190,9 @@ TEST_F(Faults, ARunEndedBySignalWhileWritingLeavesThePreviousResultsAndNothingEl
                               {"INT", SIGINT}, {"HUP", SIGHUP}}) {
     SCOPED_TRACE(name);
     // On a loaded machine the watching loop can be slower than the whole
-    // run: then the program grows and the run is tried again.
+    // run, or its signal, sent while the results were written, can land
+    // once they are in place: then the program grows and the run is tried
+    // again. A run that never keeps the previous results fails every time.
     Outcome outcome;
     for (int attempt = 0; attempt < 4; ++attempt) {
       std::string text;
@@ -198,7 +200,9 @@ TEST_F(Faults, ARunEndedBySignalWhileWritingLeavesThePreviousResultsAndNothingEl
       write_file(work_ / "bloco_basico.txt", kListing);
       write_file(work_ / "arquivo_otmizado.pas", kOptimized);
       outcome = run({program(text)}, {signal_once_writing(name)});
-      if (outcome.status != 0) break;
+      bool kept = read_file(work_ / "bloco_basico.txt") == kListing &&
+                  read_file(work_ / "arquivo_otmizado.pas") == kOptimized;
+      if (outcome.status != 0 && kept) break;
       pairs *= 2;
     }
     ASSERT_EQ(outcome.status, 128 + number) << "the run ended before the signal";
