@@ -2,6 +2,8 @@
 // the failure links and the labels each state ends, in breadth-first order.
 #include "label_automaton.h"
 
+#include <algorithm>
+
 #include "text/huge_pages.h"
 
 namespace blocos {
@@ -18,7 +20,11 @@ std::size_t common_prefix(std::string_view a, std::string_view b) {
 
 LabelAutomaton::LabelAutomaton(const std::vector<std::string_view>& labels,
                                const std::vector<std::uint32_t>& order)
-    : shorter_(labels.size(), kNoLabel) {
+    : links_(labels.size()) {
+  for (std::size_t label = 0; label < labels.size(); ++label) {
+    links_[label] = Link{kNoLabel, static_cast<std::uint32_t>(std::min<std::size_t>(
+                                       labels[label].size(), kLongLabel))};
+  }
   build(labels, order);
   mark_near_children();
   link();
@@ -111,7 +117,7 @@ void LabelAutomaton::link() {
       if (states_[c].label == kNoLabel) {
         states_[c].label = inherited;
       } else {
-        shorter_[states_[c].label] = inherited;
+        links_[states_[c].label].shorter = inherited;
       }
     }
   }

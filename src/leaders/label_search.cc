@@ -11,6 +11,7 @@
 
 #include "labels.h"
 #include "range_reader.h"
+#include "text/huge_pages.h"
 #include "text/parallel_runs.h"
 
 namespace blocos {
@@ -53,15 +54,6 @@ std::size_t count_of(const std::vector<std::uint8_t>& kinds, std::uint8_t kind) 
       std::count_if(kinds.begin(), kinds.end(), [kind](std::uint8_t of) { return of & kind; }));
 }
 
-// The lengths of `texts`, as SearchedTexts keeps them.
-std::vector<std::uint32_t> lengths_of(const std::vector<std::string_view>& texts) {
-  std::vector<std::uint32_t> lengths(texts.size());
-  for (std::size_t id = 0; id < texts.size(); ++id) {
-    lengths[id] = static_cast<std::uint32_t>(std::min<std::size_t>(texts[id].size(), UINT32_MAX));
-  }
-  return lengths;
-}
-
 }  // namespace
 
 std::uint32_t LabelIndex::add_text(std::string_view text) {
@@ -99,8 +91,10 @@ void LabelIndex::add_name(std::uint32_t id, std::string_view label) {
 
 void LabelIndex::find(const Program& programa, unsigned jobs) {
   if (texts_.size() == 0) return;
-  found_.resize(texts_.size());
-  carriers_.resize(texts_.size());
+  // Both are kept at random as the read finds labels, and found_ is read at
+  // random by the jumps after.
+  fill_in_huge_pages(found_, texts_.size(), Findings{});
+  fill_in_huge_pages(carriers_, texts_.size(), Occurrence{});
   std::size_t parts = std::min<std::size_t>(jobs, programa.text().size() / part_bytes());
   read(programa, line_ranges(programa.line_count(), std::max<std::size_t>(parts, 1)));
   // Occurrences were kept by where they end, which the automaton knows
@@ -139,9 +133,8 @@ void LabelIndex::read(const Program& programa, const Ranges& ranges) {
   const LabelAutomaton automaton(texts_.texts(), sorted(texts_.texts()));
   const TextBits labels = of_kind(kinds_, kLabel);
   const TextBits names = of_kind(kinds_, kName);
-  const std::vector<std::uint32_t> lengths = lengths_of(texts_.texts());
   const SearchedTexts searched{
-      texts_.texts(), lengths, labels, names, count_of(kinds_, kLabel), count_of(kinds_, kName)};
+      texts_.texts(), labels, names, count_of(kinds_, kLabel), count_of(kinds_, kName)};
   auto read_range = [&](std::pair<std::size_t, std::size_t> range, auto& report) {
     RangeReader<std::remove_reference_t<decltype(report)>> reader(automaton, searched, report);
     reader.read(programa, range);
