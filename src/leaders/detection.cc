@@ -98,15 +98,31 @@ std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
   return busca_lider(jumps.index, jump.label, jump.linha)[rule].at;
 }
 
+// How far ahead of the jump it marks, or the leader it lists, a thread asks
+// for what it will read at random: the labels' findings, then the lines'
+// marks they lead to.
+constexpr std::size_t kAhead = 8;
+
 // Every jump marks the lines its rules make leaders, on up to `jobs` threads.
+// A jump's label is asked for 2 kAhead jumps before its marks are made, and
+// the lines it marks kAhead jumps before.
 FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jobs) {
   std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
   FirstMarks marks(programa.line_count(), line_parts(programa, jobs), parts);
   std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(jumps.all.size(), parts);
+  auto made_by = [&](std::size_t number) {
+    return rule_marks(jumps.index, jumps.all[number - 1], programa.line_count());
+  };
   run_parts(ranges.size(), [&](std::size_t part) {
-    for (std::size_t number = ranges[part].first; number <= ranges[part].second; ++number) {
-      std::array<RuleMark, kRulesPerJump> made =
-          rule_marks(jumps.index, jumps.all[number - 1], programa.line_count());
+    const std::size_t last = ranges[part].second;
+    for (std::size_t number = ranges[part].first; number <= last; ++number) {
+      if (number + 2 * kAhead <= last && jumps.all[number + 2 * kAhead - 1].label != kNoLabel) {
+        jumps.index.prefetch(jumps.all[number + 2 * kAhead - 1].label);
+      }
+      if (number + kAhead <= last) {
+        for (const RuleMark& ahead : made_by(number + kAhead)) marks.prefetch(ahead.linha);
+      }
+      std::array<RuleMark, kRulesPerJump> made = made_by(number);
       for (std::uint64_t rule = 0; rule < kRulesPerJump; ++rule) {
         if (made[rule].linha == 0) continue;
         marks.mark(made[rule].linha, (number - 1) * kRulesPerJump + rule + 1);
@@ -114,6 +130,65 @@ FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jo
     }
   });
   return marks;
+}
+
+// The marked lines of a range, one after the other.
+class MarkedLines {
+ public:
+  MarkedLines(const FirstMarks& marks, std::pair<std::size_t, std::size_t> range)
+      : marks_(marks), linha_(range.first), last_(range.second) {
+    seek();
+  }
+  bool done() const { return linha_ > last_; }
+  std::size_t linha() const { return linha_; }
+  std::uint64_t place() const { return marks_.first(linha_); }
+  void next() {
+    ++linha_;
+    seek();
+  }
+
+ private:
+  void seek() {
+    while (linha_ <= last_ && marks_.first(linha_) == FirstMarks::kUnmarked) ++linha_;
+  }
+
+  const FirstMarks& marks_;
+  std::size_t linha_;
+  std::size_t last_;
+};
+
+// The jump whose rule is in place `place`, or none for the line after a
+// jump, whose text is its whole line.
+const Jump* target_jump(const Jumps& jumps, std::uint64_t place) {
+  if ((place - 1) % kRulesPerJump == kAfterJumpRule) return nullptr;
+  return &jumps.all[(place - 1) / kRulesPerJump];
+}
+
+// The leaders of lines `range` from leaders[next] on, in line order. Where a
+// leader's text starts is read from its jump and then from its label, both
+// at random: the jump is asked for 2 kAhead leaders ahead, and its label
+// kAhead leaders ahead.
+void list_leaders(const Program& programa, const Jumps& jumps, const FirstMarks& marks,
+                  std::pair<std::size_t, std::size_t> range, bloco_basico* next) {
+  auto ask_jump = [&](MarkedLines& ahead) {
+    if (const Jump* jump = target_jump(jumps, ahead.place())) __builtin_prefetch(jump);
+    ahead.next();
+  };
+  auto ask_label = [&](MarkedLines& ahead) {
+    const Jump* jump = target_jump(jumps, ahead.place());
+    if (jump && jump->label != kNoLabel) jumps.index.prefetch(jump->label);
+    ahead.next();
+  };
+  MarkedLines far(marks, range);
+  MarkedLines near(marks, range);
+  for (std::size_t k = 0; k < 2 * kAhead && !far.done(); ++k) ask_jump(far);
+  for (std::size_t k = 0; k < kAhead && !near.done(); ++k) ask_label(near);
+  for (MarkedLines here(marks, range); !here.done(); here.next()) {
+    *next++ = bloco_basico{programa.line(here.linha()).substr(text_start(jumps, here.place())),
+                           here.linha()};
+    if (!far.done()) ask_jump(far);
+    if (!near.done()) ask_label(near);
+  }
 }
 
 // The leaders in line order, each with the text of the rule that marked it
@@ -132,12 +207,7 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
   std::vector<bloco_basico> leaders;
   fill_in_huge_pages(leaders, first.back(), bloco_basico{});
   run_parts(ranges.size(), [&](std::size_t part) {
-    std::size_t next = first[part];
-    for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
-      std::uint64_t place = marks.first(linha);
-      if (place == FirstMarks::kUnmarked) continue;
-      leaders[next++] = bloco_basico{programa.line(linha).substr(text_start(jumps, place)), linha};
-    }
+    list_leaders(programa, jumps, marks, ranges[part], leaders.data() + first[part]);
   });
   return LeaderList(std::move(leaders));
 }
