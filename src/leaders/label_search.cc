@@ -11,6 +11,7 @@
 
 #include "labels.h"
 #include "range_reader.h"
+#include "text_order.h"
 #include "text/huge_pages.h"
 #include "text/parallel_runs.h"
 
@@ -21,24 +22,6 @@ namespace {
 constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr std::uint8_t kLabel = 1;
 constexpr std::uint8_t kName = 2;
-
-// The numbers of `texts` in sorted order: by their first eight bytes read
-// as one number, and by their whole texts only where those are the same.
-std::vector<std::uint32_t> sorted(const std::vector<std::string_view>& texts) {
-  struct Keyed {
-    std::uint64_t head;
-    std::uint32_t text;
-  };
-  std::vector<Keyed> keyed(texts.size());
-  for (std::uint32_t id = 0; id < texts.size(); ++id) keyed[id] = Keyed{text_head(texts[id]), id};
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    if (a.head != b.head) return a.head < b.head;
-    return texts[a.text] < texts[b.text];
-  });
-  std::vector<std::uint32_t> order(texts.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].text;
-  return order;
-}
 
 // The texts of `kinds` that are of kind `kind`, and how many.
 TextBits of_kind(const std::vector<std::uint8_t>& kinds, std::uint8_t kind) {
@@ -130,7 +113,7 @@ const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) con
 Occurrence LabelIndex::carrying(std::uint32_t label) const { return found_[label].carrier; }
 
 void LabelIndex::read(const Program& programa, const Ranges& ranges) {
-  const LabelAutomaton automaton(texts_.texts(), sorted(texts_.texts()));
+  const LabelAutomaton automaton(texts_.texts(), sorted_order(texts_.texts()));
   const TextBits labels = of_kind(kinds_, kLabel);
   const TextBits names = of_kind(kinds_, kName);
   const SearchedTexts searched{
