@@ -43,15 +43,15 @@ LabelAutomaton::LabelAutomaton(const std::vector<std::string_view>& labels,
 void LabelAutomaton::build(const std::vector<std::string_view>& labels,
                            const std::vector<std::uint32_t>& order) {
   constexpr std::size_t kAhead = 8;
-  auto ask_ahead = [&](std::size_t i) {
-    if (i + 2 * kAhead < order.size()) __builtin_prefetch(&labels[order[i + 2 * kAhead]]);
-    if (i + kAhead < order.size()) __builtin_prefetch(labels[order[i + kAhead]].data());
-  };
+  const std::size_t ahead_end = order.size() > 2 * kAhead ? order.size() - 2 * kAhead : 0;
   std::vector<std::uint32_t> shared(order.size());  // with the label before
   std::vector<std::uint32_t> cursor{1};             // by depth: states, then numbers
   std::string_view before;
   for (std::size_t i = 0; i < order.size(); ++i) {
-    ask_ahead(i);
+    if (i < ahead_end) {
+      __builtin_prefetch(&labels[order[i + 2 * kAhead]]);
+      __builtin_prefetch(labels[order[i + kAhead]].data());
+    }
     std::string_view text = labels[order[i]];
     std::size_t common = common_prefix(before, text);
     shared[i] = static_cast<std::uint32_t>(common);
@@ -71,7 +71,10 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
   // page, unless the pages are few.
   fill_in_huge_pages(states_, std::size_t{states} + 1, State{0, kStart, kNoLabel, 0, 0, 0});
   for (std::size_t i = 0; i < order.size(); ++i) {
-    ask_ahead(i);
+    if (i < ahead_end) {
+      __builtin_prefetch(&labels[order[i + 2 * kAhead]]);
+      __builtin_prefetch(labels[order[i + kAhead]].data());
+    }
     std::string_view text = labels[order[i]];
     if (text.empty()) continue;
     std::uint32_t parent = shared[i] == 0 ? kStart : cursor[shared[i]] - 1;
