@@ -35,7 +35,9 @@ class LabelTable {
   std::uint32_t id(std::string_view text) { return id(text, hash_of(text)); }
   // The same, for the hash hash_of() gave for `text`.
   std::uint32_t id(std::string_view text, std::size_t hash) {
-    if ((texts_.size() + 1) * 2 > slots_.size()) grow();
+    // At most 70% full: a probe seldom leaves its slot's cache line, and the
+    // table, probed at random, is often half the room it would be half full.
+    if ((texts_.size() + 1) * 10 > slots_.size() * 7) grow();
     Slot& slot = slots_[find_slot(text, hash)];
     if (slot.id == kEmpty) {
       slot = Slot{text_head(text), short_size(text), static_cast<std::uint32_t>(texts_.size())};
