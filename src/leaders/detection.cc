@@ -132,31 +132,6 @@ FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jo
   return marks;
 }
 
-// The marked lines of a range, one after the other.
-class MarkedLines {
- public:
-  MarkedLines(const FirstMarks& marks, std::pair<std::size_t, std::size_t> range)
-      : marks_(marks), linha_(range.first), last_(range.second) {
-    seek();
-  }
-  bool done() const { return linha_ > last_; }
-  std::size_t linha() const { return linha_; }
-  std::uint64_t place() const { return marks_.first(linha_); }
-  void next() {
-    ++linha_;
-    seek();
-  }
-
- private:
-  void seek() {
-    while (linha_ <= last_ && marks_.first(linha_) == FirstMarks::kUnmarked) ++linha_;
-  }
-
-  const FirstMarks& marks_;
-  std::size_t linha_;
-  std::size_t last_;
-};
-
 // The jump whose rule is in place `place`, or none for the line after a
 // jump, whose text is its whole line.
 const Jump* target_jump(const Jumps& jumps, std::uint64_t place) {
@@ -164,30 +139,64 @@ const Jump* target_jump(const Jumps& jumps, std::uint64_t place) {
   return &jumps.all[(place - 1) / kRulesPerJump];
 }
 
+// The marked lines of a range, found by one read of the marks and kept a
+// few at a time until they are listed: the jump of each is asked for as it
+// is found, 2 kAhead leaders before it is listed.
+class MarkedLines {
+ public:
+  struct Marked {
+    std::size_t linha;
+    std::uint64_t place;
+  };
+
+  MarkedLines(const Jumps& jumps, const FirstMarks& marks,
+              std::pair<std::size_t, std::size_t> range)
+      : jumps_(jumps), marks_(marks), linha_(range.first), last_(range.second) {
+    while (found_ < kKept && find()) {
+    }
+  }
+  // How many were found, and the one found in place `place` of those, if
+  // it was not yet overwritten.
+  std::size_t found() const { return found_; }
+  const Marked& kept(std::size_t place) const { return kept_[place % kKept]; }
+  // Finds the next, in the place of the one found kKept before it.
+  bool find() {
+    while (linha_ <= last_ && marks_.first(linha_) == FirstMarks::kUnmarked) ++linha_;
+    if (linha_ > last_) return false;
+    Marked marked{linha_, marks_.first(linha_)};
+    ++linha_;
+    if (const Jump* jump = target_jump(jumps_, marked.place)) __builtin_prefetch(jump);
+    kept_[found_++ % kKept] = marked;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 2 * kAhead;
+
+  const Jumps& jumps_;
+  const FirstMarks& marks_;
+  std::size_t linha_;
+  std::size_t last_;
+  std::size_t found_ = 0;
+  Marked kept_[kKept];
+};
+
 // The leaders of lines `range` from leaders[next] on, in line order. Where a
 // leader's text starts is read from its jump and then from its label, both
 // at random: the jump is asked for 2 kAhead leaders ahead, and its label
 // kAhead leaders ahead.
 void list_leaders(const Program& programa, const Jumps& jumps, const FirstMarks& marks,
                   std::pair<std::size_t, std::size_t> range, bloco_basico* next) {
-  auto ask_jump = [&](MarkedLines& ahead) {
-    if (const Jump* jump = target_jump(jumps, ahead.place())) __builtin_prefetch(jump);
-    ahead.next();
-  };
-  auto ask_label = [&](MarkedLines& ahead) {
-    const Jump* jump = target_jump(jumps, ahead.place());
-    if (jump && jump->label != kNoLabel) jumps.index.prefetch(jump->label);
-    ahead.next();
-  };
-  MarkedLines far(marks, range);
-  MarkedLines near(marks, range);
-  for (std::size_t k = 0; k < 2 * kAhead && !far.done(); ++k) ask_jump(far);
-  for (std::size_t k = 0; k < kAhead && !near.done(); ++k) ask_label(near);
-  for (MarkedLines here(marks, range); !here.done(); here.next()) {
-    *next++ = bloco_basico{programa.line(here.linha()).substr(text_start(jumps, here.place())),
-                           here.linha()};
-    if (!far.done()) ask_jump(far);
-    if (!near.done()) ask_label(near);
+  MarkedLines lines(jumps, marks, range);
+  for (std::size_t listed = 0; listed < lines.found(); ++listed) {
+    if (listed + kAhead < lines.found()) {
+      const Jump* jump = target_jump(jumps, lines.kept(listed + kAhead).place);
+      if (jump && jump->label != kNoLabel) jumps.index.prefetch(jump->label);
+    }
+    const MarkedLines::Marked here = lines.kept(listed);
+    *next++ = bloco_basico{programa.line(here.linha).substr(text_start(jumps, here.place)),
+                           here.linha};
+    lines.find();
   }
 }
 
