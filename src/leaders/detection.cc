@@ -98,15 +98,31 @@ std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
   return busca_lider(jumps.index, jump.label, jump.linha)[rule].at;
 }
 
+// How far ahead of the jump it marks, or the leader it lists, a thread asks
+// for what it will read at random: the labels' findings, then the lines'
+// marks they lead to.
+constexpr std::size_t kAhead = 8;
+
 // Every jump marks the lines its rules make leaders, on up to `jobs` threads.
+// A jump's label is asked for 2 kAhead jumps before its marks are made, and
+// the lines it marks kAhead jumps before.
 FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jobs) {
   std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
   FirstMarks marks(programa.line_count(), line_parts(programa, jobs), parts);
   std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(jumps.all.size(), parts);
+  auto made_by = [&](std::size_t number) {
+    return rule_marks(jumps.index, jumps.all[number - 1], programa.line_count());
+  };
   run_parts(ranges.size(), [&](std::size_t part) {
-    for (std::size_t number = ranges[part].first; number <= ranges[part].second; ++number) {
-      std::array<RuleMark, kRulesPerJump> made =
-          rule_marks(jumps.index, jumps.all[number - 1], programa.line_count());
+    const std::size_t last = ranges[part].second;
+    for (std::size_t number = ranges[part].first; number <= last; ++number) {
+      if (number + 2 * kAhead <= last && jumps.all[number + 2 * kAhead - 1].label != kNoLabel) {
+        jumps.index.prefetch(jumps.all[number + 2 * kAhead - 1].label);
+      }
+      if (number + kAhead <= last) {
+        for (const RuleMark& ahead : made_by(number + kAhead)) marks.prefetch(ahead.linha);
+      }
+      std::array<RuleMark, kRulesPerJump> made = made_by(number);
       for (std::uint64_t rule = 0; rule < kRulesPerJump; ++rule) {
         if (made[rule].linha == 0) continue;
         marks.mark(made[rule].linha, (number - 1) * kRulesPerJump + rule + 1);
@@ -114,6 +130,74 @@ FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jo
     }
   });
   return marks;
+}
+
+// The jump whose rule is in place `place`, or none for the line after a
+// jump, whose text is its whole line.
+const Jump* target_jump(const Jumps& jumps, std::uint64_t place) {
+  if ((place - 1) % kRulesPerJump == kAfterJumpRule) return nullptr;
+  return &jumps.all[(place - 1) / kRulesPerJump];
+}
+
+// The marked lines of a range, found by one read of the marks and kept a
+// few at a time until they are listed: the jump of each is asked for as it
+// is found, 2 kAhead leaders before it is listed.
+class MarkedLines {
+ public:
+  struct Marked {
+    std::size_t linha;
+    std::uint64_t place;
+  };
+
+  MarkedLines(const Jumps& jumps, const FirstMarks& marks,
+              std::pair<std::size_t, std::size_t> range)
+      : jumps_(jumps), marks_(marks), linha_(range.first), last_(range.second) {
+    while (found_ < kKept && find()) {
+    }
+  }
+  // How many were found, and the one found in place `place` of those, if
+  // it was not yet overwritten.
+  std::size_t found() const { return found_; }
+  const Marked& kept(std::size_t place) const { return kept_[place % kKept]; }
+  // Finds the next, in the place of the one found kKept before it.
+  bool find() {
+    while (linha_ <= last_ && marks_.first(linha_) == FirstMarks::kUnmarked) ++linha_;
+    if (linha_ > last_) return false;
+    Marked marked{linha_, marks_.first(linha_)};
+    ++linha_;
+    if (const Jump* jump = target_jump(jumps_, marked.place)) __builtin_prefetch(jump);
+    kept_[found_++ % kKept] = marked;
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 2 * kAhead;
+
+  const Jumps& jumps_;
+  const FirstMarks& marks_;
+  std::size_t linha_;
+  std::size_t last_;
+  std::size_t found_ = 0;
+  Marked kept_[kKept];
+};
+
+// The leaders of lines `range` from leaders[next] on, in line order. Where a
+// leader's text starts is read from its jump and then from its label, both
+// at random: the jump is asked for 2 kAhead leaders ahead, and its label
+// kAhead leaders ahead.
+void list_leaders(const Program& programa, const Jumps& jumps, const FirstMarks& marks,
+                  std::pair<std::size_t, std::size_t> range, bloco_basico* next) {
+  MarkedLines lines(jumps, marks, range);
+  for (std::size_t listed = 0; listed < lines.found(); ++listed) {
+    if (listed + kAhead < lines.found()) {
+      const Jump* jump = target_jump(jumps, lines.kept(listed + kAhead).place);
+      if (jump && jump->label != kNoLabel) jumps.index.prefetch(jump->label);
+    }
+    const MarkedLines::Marked here = lines.kept(listed);
+    *next++ = bloco_basico{programa.line(here.linha).substr(text_start(jumps, here.place)),
+                           here.linha};
+    lines.find();
+  }
 }
 
 // The leaders in line order, each with the text of the rule that marked it
@@ -132,12 +216,7 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
   std::vector<bloco_basico> leaders;
   fill_in_huge_pages(leaders, first.back(), bloco_basico{});
   run_parts(ranges.size(), [&](std::size_t part) {
-    std::size_t next = first[part];
-    for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
-      std::uint64_t place = marks.first(linha);
-      if (place == FirstMarks::kUnmarked) continue;
-      leaders[next++] = bloco_basico{programa.line(linha).substr(text_start(jumps, place)), linha};
-    }
+    list_leaders(programa, jumps, marks, ranges[part], leaders.data() + first[part]);
   });
   return LeaderList(std::move(leaders));
 }

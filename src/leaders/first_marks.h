@@ -34,6 +34,10 @@ class FirstMarks {
            !first.compare_exchange_weak(seen, place, std::memory_order_relaxed)) {
     }
   }
+  // Asks for line `linha`'s mark ahead of a mark(): the rules mark lines at
+  // random, and a marker that asks for the lines it will mark a few jumps
+  // ahead waits on no one line.
+  void prefetch(std::size_t linha) const { __builtin_prefetch(&first_[linha], 1); }
   // The place of the first rule that marked line `linha`, or kUnmarked.
   // Read once every mark is made.
   std::uint64_t first(std::size_t linha) const {

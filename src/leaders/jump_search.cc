@@ -29,6 +29,45 @@ struct RangeJumps {
   LabelTable labels;
 };
 
+// Jumps found but not yet numbered: once the labels outgrow the caches,
+// each label's lookup misses, so the slots of several are asked for before
+// the first of them is looked up.
+class JumpsToNumber {
+ public:
+  JumpsToNumber(RangeJumps& found, bool with_texts) : found_(found), with_texts_(with_texts) {}
+
+  // Adds a jump to `found`, or keeps it until a few more are waiting.
+  void add(std::size_t linha, std::string_view label) {
+    std::size_t hash = label.empty() ? 0 : found_.labels.hash_of(label);
+    if (!label.empty()) found_.labels.prefetch(hash);
+    waiting_[count_++] = Waiting{linha, label, hash};
+    if (count_ == kAhead) number();
+  }
+  // Adds the jumps still waiting.
+  void number() {
+    for (std::size_t k = 0; k < count_; ++k) {
+      const Waiting& jump = waiting_[k];
+      found_.jumps.push_back(Jump{
+          jump.linha, jump.label.empty() ? kNoLabel : found_.labels.id(jump.label, jump.hash)});
+      if (with_texts_) found_.texts.push_back(jump.label);
+    }
+    count_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kAhead = 16;
+  struct Waiting {
+    std::size_t linha;
+    std::string_view label;
+    std::size_t hash;
+  };
+
+  RangeJumps& found_;
+  bool with_texts_;
+  Waiting waiting_[kAhead];
+  std::size_t count_ = 0;
+};
+
 // The lines of lines `range` that contain "goto", found by searching the
 // range's text; each is then the line reached by walking on from the last,
 // as the lines between are few beside the bytes searched. A jump without a
@@ -37,17 +76,17 @@ RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t>
                     bool with_texts) {
   RangeJumps found;
   if (range.first > range.second) return found;
+  JumpsToNumber jumps(found, with_texts);
   std::string_view text = programa.lines(range.first, range.second + 1);
   std::size_t linha = range.first;
   std::string_view line = programa.line(linha);
   for (std::size_t at = text.find("goto"); at != std::string_view::npos;) {
     while (line.data() + line.size() <= text.data() + at) line = programa.line(++linha);
     std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
-    std::string_view label = jump_label(line, at - line_start).value_or(std::string_view());
-    found.jumps.push_back(Jump{linha, label.empty() ? kNoLabel : found.labels.id(label)});
-    if (with_texts) found.texts.push_back(label);
+    jumps.add(linha, jump_label(line, at - line_start).value_or(std::string_view()));
     at = text.find("goto", line_start + line.size());
   }
+  jumps.number();
   return found;
 }
 

@@ -2,6 +2,8 @@
 // the failure links and the labels each state ends, in breadth-first order.
 #include "label_automaton.h"
 
+#include <algorithm>
+
 #include "text/huge_pages.h"
 
 namespace blocos {
@@ -18,7 +20,11 @@ std::size_t common_prefix(std::string_view a, std::string_view b) {
 
 LabelAutomaton::LabelAutomaton(const std::vector<std::string_view>& labels,
                                const std::vector<std::uint32_t>& order)
-    : shorter_(labels.size(), kNoLabel) {
+    : links_(labels.size()) {
+  for (std::size_t label = 0; label < labels.size(); ++label) {
+    links_[label] = Link{kNoLabel, static_cast<std::uint32_t>(std::min<std::size_t>(
+                                       labels[label].size(), kLongLabel))};
+  }
   build(labels, order);
   mark_near_children();
   link();
@@ -31,12 +37,21 @@ LabelAutomaton::LabelAutomaton(const std::vector<std::string_view>& labels,
 // numbers from a cursor per depth, and the state it shares at a depth is
 // the last one numbered there: nothing is looked up while the states are
 // made, and each label is read twice, in order, whatever its length.
+// The labels are read in sorted order, and so at random in the program's
+// text: each label's view is asked for 2 kAhead labels before it is read,
+// and its bytes kAhead labels before.
 void LabelAutomaton::build(const std::vector<std::string_view>& labels,
                            const std::vector<std::uint32_t>& order) {
+  constexpr std::size_t kAhead = 8;
+  const std::size_t ahead_end = order.size() > 2 * kAhead ? order.size() - 2 * kAhead : 0;
   std::vector<std::uint32_t> shared(order.size());  // with the label before
   std::vector<std::uint32_t> cursor{1};             // by depth: states, then numbers
   std::string_view before;
   for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i < ahead_end) {
+      __builtin_prefetch(&labels[order[i + 2 * kAhead]]);
+      __builtin_prefetch(labels[order[i + kAhead]].data());
+    }
     std::string_view text = labels[order[i]];
     std::size_t common = common_prefix(before, text);
     shared[i] = static_cast<std::uint32_t>(common);
@@ -56,6 +71,10 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
   // page, unless the pages are few.
   fill_in_huge_pages(states_, std::size_t{states} + 1, State{0, kStart, kNoLabel, 0, 0, 0});
   for (std::size_t i = 0; i < order.size(); ++i) {
+    if (i < ahead_end) {
+      __builtin_prefetch(&labels[order[i + 2 * kAhead]]);
+      __builtin_prefetch(labels[order[i + kAhead]].data());
+    }
     std::string_view text = labels[order[i]];
     if (text.empty()) continue;
     std::uint32_t parent = shared[i] == 0 ? kStart : cursor[shared[i]] - 1;
@@ -111,7 +130,7 @@ void LabelAutomaton::link() {
       if (states_[c].label == kNoLabel) {
         states_[c].label = inherited;
       } else {
-        shorter_[states_[c].label] = inherited;
+        links_[states_[c].label].shorter = inherited;
       }
     }
   }

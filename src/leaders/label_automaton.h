@@ -50,7 +50,17 @@ class LabelAutomaton {
   // The longest label that ends where the read reached `state`, or kNoLabel;
   // after it, next_label() gives the next shorter ones that end there too.
   std::uint32_t longest_label(std::uint32_t state) const { return states_[state].label; }
-  std::uint32_t next_label(std::uint32_t label) const { return shorter_[label]; }
+  std::uint32_t next_label(std::uint32_t label) const { return links_[label].shorter; }
+  // The length of label `label`, or kLongLabel for that length or more.
+  static constexpr std::uint32_t kLongLabel = UINT32_MAX;
+  std::uint32_t label_length(std::uint32_t label) const { return links_[label].length; }
+
+  // Asks for what step() and longest_label() will read of `state`, and what
+  // next_label() and label_length() will read of `label`, ahead of the read:
+  // a walk that asks for each state as soon as it knows it, and reads it
+  // only after walking other lines, waits on no one state.
+  void prefetch_state(std::uint32_t state) const { __builtin_prefetch(&states_[state]); }
+  void prefetch_label(std::uint32_t label) const { __builtin_prefetch(&links_[label]); }
 
  private:
   // 16 bytes: four states to a cache line. A state whose children's bytes
@@ -92,8 +102,15 @@ class LabelAutomaton {
   void mark_near_children();
   void link();
 
-  std::vector<State> states_;           // and one past the last, for its first child
-  std::vector<std::uint32_t> shorter_;  // by label: the next shorter label ending with it
+  // What a walk reads of a label, in one place: the labels that end a state
+  // are read one after the other, and the length of each beside the next.
+  struct Link {
+    std::uint32_t shorter;  // the next shorter label ending with it
+    std::uint32_t length;
+  };
+
+  std::vector<State> states_;  // and one past the last, for its first child
+  std::vector<Link> links_;    // by label
   std::array<std::uint32_t, 256> start_next_{};
   std::array<bool, 256> in_labels_{};     // bytes that some label holds
   std::array<bool, 256> begins_label_{};  // bytes that some label begins with

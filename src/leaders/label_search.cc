@@ -11,6 +11,8 @@
 
 #include "labels.h"
 #include "range_reader.h"
+#include "text_order.h"
+#include "text/huge_pages.h"
 #include "text/parallel_runs.h"
 
 namespace blocos {
@@ -20,24 +22,6 @@ namespace {
 constexpr std::uint32_t kNone = UINT32_MAX;
 constexpr std::uint8_t kLabel = 1;
 constexpr std::uint8_t kName = 2;
-
-// The numbers of `texts` in sorted order: by their first eight bytes read
-// as one number, and by their whole texts only where those are the same.
-std::vector<std::uint32_t> sorted(const std::vector<std::string_view>& texts) {
-  struct Keyed {
-    std::uint64_t head;
-    std::uint32_t text;
-  };
-  std::vector<Keyed> keyed(texts.size());
-  for (std::uint32_t id = 0; id < texts.size(); ++id) keyed[id] = Keyed{text_head(texts[id]), id};
-  std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    if (a.head != b.head) return a.head < b.head;
-    return texts[a.text] < texts[b.text];
-  });
-  std::vector<std::uint32_t> order(texts.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = keyed[i].text;
-  return order;
-}
 
 // The texts of `kinds` that are of kind `kind`, and how many.
 TextBits of_kind(const std::vector<std::uint8_t>& kinds, std::uint8_t kind) {
@@ -51,15 +35,6 @@ TextBits of_kind(const std::vector<std::uint8_t>& kinds, std::uint8_t kind) {
 std::size_t count_of(const std::vector<std::uint8_t>& kinds, std::uint8_t kind) {
   return static_cast<std::size_t>(
       std::count_if(kinds.begin(), kinds.end(), [kind](std::uint8_t of) { return of & kind; }));
-}
-
-// The lengths of `texts`, as SearchedTexts keeps them.
-std::vector<std::uint32_t> lengths_of(const std::vector<std::string_view>& texts) {
-  std::vector<std::uint32_t> lengths(texts.size());
-  for (std::size_t id = 0; id < texts.size(); ++id) {
-    lengths[id] = static_cast<std::uint32_t>(std::min<std::size_t>(texts[id].size(), UINT32_MAX));
-  }
-  return lengths;
 }
 
 }  // namespace
@@ -99,8 +74,10 @@ void LabelIndex::add_name(std::uint32_t id, std::string_view label) {
 
 void LabelIndex::find(const Program& programa, unsigned jobs) {
   if (texts_.size() == 0) return;
-  found_.resize(texts_.size());
-  carriers_.resize(texts_.size());
+  // Both are kept at random as the read finds labels, and found_ is read at
+  // random by the jumps after.
+  fill_in_huge_pages(found_, texts_.size(), Findings{});
+  fill_in_huge_pages(carriers_, texts_.size(), Occurrence{});
   std::size_t parts = std::min<std::size_t>(jobs, programa.text().size() / part_bytes());
   read(programa, line_ranges(programa.line_count(), std::max<std::size_t>(parts, 1)));
   // Occurrences were kept by where they end, which the automaton knows
@@ -136,12 +113,11 @@ const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) con
 Occurrence LabelIndex::carrying(std::uint32_t label) const { return found_[label].carrier; }
 
 void LabelIndex::read(const Program& programa, const Ranges& ranges) {
-  const LabelAutomaton automaton(texts_.texts(), sorted(texts_.texts()));
+  const LabelAutomaton automaton(texts_.texts(), sorted_order(texts_.texts()));
   const TextBits labels = of_kind(kinds_, kLabel);
   const TextBits names = of_kind(kinds_, kName);
-  const std::vector<std::uint32_t> lengths = lengths_of(texts_.texts());
   const SearchedTexts searched{
-      texts_.texts(), lengths, labels, names, count_of(kinds_, kLabel), count_of(kinds_, kName)};
+      texts_.texts(), labels, names, count_of(kinds_, kLabel), count_of(kinds_, kName)};
   auto read_range = [&](std::pair<std::size_t, std::size_t> range, auto& report) {
     RangeReader<std::remove_reference_t<decltype(report)>> reader(automaton, searched, report);
     reader.read(programa, range);

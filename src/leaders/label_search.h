@@ -45,6 +45,15 @@ class LabelIndex {
   // one trailing ";") among its leading labels.
   Occurrence carrying(std::uint32_t label) const;
 
+  // Asks for what containing() and carrying() will read of label `label`:
+  // the jumps ask in the order of the program, at random among the labels,
+  // and one that asks a few jumps ahead waits on no one label.
+  void prefetch(std::uint32_t label) const {
+    const char* at = reinterpret_cast<const char*>(&found_[label]);
+    __builtin_prefetch(at);
+    __builtin_prefetch(at + sizeof(Findings) - 1);
+  }
+
  private:
   // What a range of lines found: a text's number, and where.
   struct Found {

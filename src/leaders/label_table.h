@@ -5,6 +5,7 @@
 // table outgrows the caches, and each further read would be another miss.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/huge_pages.h"
 #include "text/text_hash.h"
 
 namespace blocos {
@@ -30,9 +32,13 @@ class LabelTable {
  public:
   // The number of `text`, given a new one if it had none. Its bytes must
   // outlive the table.
-  std::uint32_t id(std::string_view text) {
-    if ((texts_.size() + 1) * 2 > slots_.size()) grow();
-    Slot& slot = slots_[find_slot(text)];
+  std::uint32_t id(std::string_view text) { return id(text, hash_of(text)); }
+  // The same, for the hash hash_of() gave for `text`.
+  std::uint32_t id(std::string_view text, std::size_t hash) {
+    // At most 70% full: a probe seldom leaves its slot's cache line, and the
+    // table, probed at random, is often half the room it would be half full.
+    if ((texts_.size() + 1) * 10 > slots_.size() * 7) grow();
+    Slot& slot = slots_[find_slot(text, hash)];
     if (slot.id == kEmpty) {
       slot = Slot{text_head(text), short_size(text), static_cast<std::uint32_t>(texts_.size())};
       texts_.push_back(text);
@@ -42,9 +48,19 @@ class LabelTable {
   // The number of `text`, or none if it has none.
   std::optional<std::uint32_t> find(std::string_view text) const {
     if (slots_.empty()) return std::nullopt;
-    std::uint32_t id = slots_[find_slot(text)].id;
+    std::uint32_t id = slots_[find_slot(text, hash_of(text))].id;
     if (id == kEmpty) return std::nullopt;
     return id;
+  }
+  // Where a lookup of `text` starts. Once the table outgrows the caches,
+  // each lookup misses; a caller with many texts to look up hashes them and
+  // asks for their slots with prefetch() ahead of the lookups, so that the
+  // misses overlap.
+  std::size_t hash_of(std::string_view text) const {
+    return text.size() > 8 ? hash_(text) : short_hash(text_head(text), short_size(text));
+  }
+  void prefetch(std::size_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
   }
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
   const std::vector<std::string_view>& texts() const { return texts_; }
@@ -70,11 +86,10 @@ class LabelTable {
   std::size_t hash(const Slot& slot) const {
     return slot.size > 8 ? hash_(texts_[slot.id]) : short_hash(slot.head, slot.size);
   }
-  std::size_t find_slot(std::string_view text) const {
+  std::size_t find_slot(std::string_view text, std::size_t hash) const {
     const Slot key{text_head(text), short_size(text), 0};
     std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = (key.size > 8 ? hash_(text) : short_hash(key.head, key.size)) & mask;;
-         i = (i + 1) & mask) {
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots_[i];
       if (slot.id == kEmpty) return i;
       if (slot.head == key.head && slot.size == key.size &&
@@ -83,15 +98,28 @@ class LabelTable {
       }
     }
   }
+  // The slots are moved a block at a time, each block's new slots asked
+  // for before any is written, as the lookups do.
   void grow() {
     std::vector<Slot> old = std::move(slots_);
-    slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{0, 0, kEmpty});
+    fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{0, 0, kEmpty});
     std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.id == kEmpty) continue;
-      std::size_t i = hash(slot) & mask;
-      while (slots_[i].id != kEmpty) i = (i + 1) & mask;
-      slots_[i] = slot;
+    constexpr std::size_t kBlock = 16;
+    std::size_t at[kBlock];
+    for (std::size_t first = 0; first < old.size(); first += kBlock) {
+      std::size_t count = std::min(kBlock, old.size() - first);
+      for (std::size_t k = 0; k < count; ++k) {
+        const Slot& slot = old[first + k];
+        at[k] = slot.id == kEmpty ? 0 : hash(slot) & mask;
+        __builtin_prefetch(&slots_[at[k]], 1);
+      }
+      for (std::size_t k = 0; k < count; ++k) {
+        const Slot& slot = old[first + k];
+        if (slot.id == kEmpty) continue;
+        std::size_t i = at[k];
+        while (slots_[i].id != kEmpty) i = (i + 1) & mask;
+        slots_[i] = slot;
+      }
     }
   }
 

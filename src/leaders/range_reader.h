@@ -26,9 +26,6 @@ namespace blocos {
 // a label's name, or both.
 struct SearchedTexts {
   const std::vector<std::string_view>& texts;
-  // Their lengths, or UINT32_MAX for that length or more: read at random,
-  // four bytes a text stay in the caches better than a text's view.
-  const std::vector<std::uint32_t>& lengths;
   const TextBits& labels;
   const TextBits& names;
   std::size_t label_count;
@@ -66,7 +63,7 @@ class RangeReader {
         for (;;) {
           walk(lane, count);
           take(lanes_[lane], first + lane);
-          if (lanes_[lane].next == lanes_[lane].end) break;
+          if (lanes_[lane].next == lanes_[lane].end && !lanes_[lane].unchecked) break;
         }
         for (std::uint32_t text : seen_) on_line_.reset(text);
         seen_.clear();
@@ -87,35 +84,41 @@ class RangeReader {
     const char* next;
     const char* end;
     std::uint32_t state;
+    bool unchecked;  // whether the labels `state` ends are yet to be looked at
     std::vector<End> ends;
     bool leading_read;                    // once something ends on the line
     std::optional<LeadingLabel> leading;  // the next leading label to take
   };
   // The states are read at random once the labels are many, each step
-  // waiting on the state the last one found: the lines are walked kLanes at
-  // a time, a byte of each in turn, so that their waits overlap. What each
-  // walk meets is then taken line by line, in order; a walk that met
-  // kMostEnds waits for its line to be taken, so that a long line of labels
-  // holds no more than that.
-  static constexpr std::size_t kLanes = 8;
+  // needing the state the last one found: the lines are walked kLanes at a
+  // time, a byte of each in turn, and the state a step finds is asked for at
+  // once but read only on the line's next turn, so that the waits of all the
+  // lines overlap. What each walk meets is then taken line by line, in
+  // order; a walk that met kMostEnds waits for its line to be taken, so that
+  // a long line of labels holds no more than that.
+  static constexpr std::size_t kLanes = 16;
   static constexpr std::size_t kMostEnds = std::size_t{1} << 14;
 
   static void start(Lane& lane, std::string_view line) {
     lane.begin = lane.next = line.data();
     lane.end = line.data() + line.size();
     lane.state = LabelAutomaton::kStart;
+    lane.unchecked = false;
     lane.ends.clear();
     lane.leading_read = false;
   }
 
-  // Walks lanes `from` to `count` until each is read or waits.
+  // Walks lanes `from` to `count` until each is read, its last state
+  // looked at, or waits.
   void walk(std::size_t from, std::size_t count) {
     for (bool walking = true; walking;) {
       walking = false;
       for (std::size_t lane = from; lane < count; ++lane) {
-        if (lanes_[lane].next == lanes_[lane].end || lanes_[lane].ends.size() == kMostEnds)
-          continue;
-        step(lanes_[lane]);
+        Lane& at = lanes_[lane];
+        if (at.ends.size() == kMostEnds) continue;
+        if (at.unchecked) check(at);
+        if (at.next == at.end || at.ends.size() == kMostEnds) continue;
+        step(at);
         walking = true;
       }
     }
@@ -129,9 +132,18 @@ class RangeReader {
       if (lane.next == lane.end) return;
     }
     lane.state = automaton_.step(lane.state, static_cast<unsigned char>(*lane.next++));
-    if (automaton_.longest_label(lane.state) != LabelAutomaton::kNoLabel) {
-      lane.ends.push_back(End{lane.state, static_cast<std::size_t>(lane.next - lane.begin)});
-    }
+    automaton_.prefetch_state(lane.state);
+    lane.unchecked = true;
+  }
+
+  // Keeps where the last step ended a label, if it did; what take() will
+  // read of that label is asked for now.
+  void check(Lane& lane) {
+    lane.unchecked = false;
+    std::uint32_t longest = automaton_.longest_label(lane.state);
+    if (longest == LabelAutomaton::kNoLabel) return;
+    automaton_.prefetch_label(longest);
+    lane.ends.push_back(End{lane.state, static_cast<std::size_t>(lane.next - lane.begin)});
   }
 
   // What the walk of line `linha` met so far: where no text ends, the line
@@ -197,8 +209,8 @@ class RangeReader {
   }
 
   std::size_t length(std::uint32_t text) const {
-    std::uint32_t length = searched_.lengths[text];
-    return length != UINT32_MAX ? length : searched_.texts[text].size();
+    std::uint32_t length = automaton_.label_length(text);
+    return length != LabelAutomaton::kLongLabel ? length : searched_.texts[text].size();
   }
 
   const LabelAutomaton& automaton_;

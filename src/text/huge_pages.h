@@ -16,19 +16,26 @@
 
 namespace blocos {
 
+// Asks for the room from `begin`, `bytes` long and not yet written, to be
+// held in huge pages, where whole ones fit in it.
+inline void advise_huge_pages([[maybe_unused]] const void* begin,
+                              [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  auto first = reinterpret_cast<std::uintptr_t>(begin);
+  std::uintptr_t end = (first + bytes) & ~(kHugePage - 1);
+  first = (first + kHugePage - 1) & ~(kHugePage - 1);
+  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#endif
+}
+
 // Makes `array` `size` long, of `value`, its room asked for in huge pages
 // before it is first written.
 template <typename T>
 void fill_in_huge_pages(std::vector<T>& array, std::size_t size, const T& value) {
   array.clear();
   array.reserve(size);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  auto begin = reinterpret_cast<std::uintptr_t>(array.data());
-  std::uintptr_t end = (begin + size * sizeof(T)) & ~(kHugePage - 1);
-  begin = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  if (begin < end) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
+  advise_huge_pages(array.data(), size * sizeof(T));
   array.assign(size, value);
 }
 
