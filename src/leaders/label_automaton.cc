@@ -45,7 +45,9 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
   constexpr std::size_t kAhead = 8;
   const std::size_t ahead_end = order.size() > 2 * kAhead ? order.size() - 2 * kAhead : 0;
   std::vector<std::uint32_t> shared(order.size());  // with the label before
-  std::vector<std::uint32_t> cursor{1};             // by depth: states, then numbers
+  std::vector<std::uint32_t> lengths(order.size());
+  std::size_t states = 1;  // the start, and each label's past those it shares
+  std::size_t deepest = 0;
   std::string_view before;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i < ahead_end) {
@@ -55,21 +57,31 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
     std::string_view text = labels[order[i]];
     std::size_t common = common_prefix(before, text);
     shared[i] = static_cast<std::uint32_t>(common);
-    if (cursor.size() <= text.size()) cursor.resize(text.size() + 1, 0);
-    for (std::size_t depth = common + 1; depth <= text.size(); ++depth) ++cursor[depth];
+    lengths[i] = static_cast<std::uint32_t>(text.size());
+    states += text.size() - common;
+    deepest = std::max(deepest, text.size());
     before = text;
-  }
-  std::uint32_t states = 0;
-  for (std::uint32_t& at_depth : cursor) {
-    std::uint32_t count = at_depth;
-    at_depth = states;
-    states += count;
   }
   // Each state's first_child counts its children until they are numbered.
   // The states are read at random, one a byte of the program, and once they
   // outgrow the caches each read would also miss the translation of its
   // page, unless the pages are few.
-  fill_in_huge_pages(states_, std::size_t{states} + 1, State{0, kStart, kNoLabel, 0, 0, 0});
+  fill_in_huge_pages(states_, states + 1, State{0, kStart, kNoLabel, 0, 0, 0});
+  // Until link() makes the failure links, the one of the state numbered d
+  // counts the states of depth d, then numbers them: a label as long as the
+  // program needs no cursor of its length beside the states, and there are
+  // more states than depths.
+  auto cursor = [this](std::size_t depth) -> std::uint32_t& { return states_[depth].fail; };
+  cursor(0) = 1;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    for (std::size_t depth = shared[i] + 1; depth <= lengths[i]; ++depth) ++cursor(depth);
+  }
+  std::uint32_t numbered = 0;
+  for (std::size_t depth = 0; depth <= deepest; ++depth) {
+    std::uint32_t count = cursor(depth);
+    cursor(depth) = numbered;
+    numbered += count;
+  }
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i < ahead_end) {
       __builtin_prefetch(&labels[order[i + 2 * kAhead]]);
@@ -77,15 +89,16 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
     }
     std::string_view text = labels[order[i]];
     if (text.empty()) continue;
-    std::uint32_t parent = shared[i] == 0 ? kStart : cursor[shared[i]] - 1;
+    std::uint32_t parent = shared[i] == 0 ? kStart : cursor(shared[i]) - 1;
     for (std::size_t depth = shared[i] + 1; depth <= text.size(); ++depth) {
-      std::uint32_t state = cursor[depth]++;
+      std::uint32_t state = cursor(depth)++;
       states_[state].byte = static_cast<unsigned char>(text[depth - 1]);
       ++states_[parent].first_child;
       parent = state;
     }
     states_[parent].label = order[i];
   }
+  for (std::size_t depth = 0; depth <= deepest; ++depth) cursor(depth) = kStart;
   std::uint32_t first = 1;
   for (State& state : states_) {
     std::uint32_t count = state.first_child;
