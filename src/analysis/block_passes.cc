@@ -21,7 +21,7 @@ constexpr unsigned kRunsPerJob = 4;
 
 // A run too short to be worth threads that prepare its lines: they would
 // start about when the pass is done.
-constexpr std::size_t kLinesForLinesAhead = 4 * LinesAhead::kChunkLines;
+constexpr std::size_t kLinesForLinesAhead = std::size_t{1} << 15;
 // The most threads that prepare lines ahead of one pass: a few outrun it
 // already, and each more only holds more prepared lines.
 constexpr unsigned kMostThreadsAhead = 3;

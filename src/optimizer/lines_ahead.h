@@ -18,7 +18,10 @@ namespace blocos {
 
 class LinesAhead {
  public:
-  static constexpr std::size_t kChunkLines = 1 << 13;
+  // A prepared line is about 200 bytes: chunks of this many lines keep the
+  // ring at a few MiB, small beside a program long enough to be prepared
+  // ahead, and they measure as fast as chunks of 64 K.
+  static constexpr std::size_t kChunkLines = 1 << 11;
   static constexpr std::size_t kSlotsPerThread = 2;
 
   // Prepares lines `first` to `last` of `program` with `preparer` on up to
