@@ -71,15 +71,6 @@ struct Jumps {
   std::vector<Jump> all;
 };
 
-// Where `jump` goes: the line that carries its label, else the first other
-// line that contains it.
-std::size_t target_of(const LabelIndex& index, const Jump& jump) {
-  if (jump.label == kNoLabel) return 0;
-  std::size_t carrier = index.carrying(jump.label).linha;
-  if (carrier != 0) return carrier;
-  return first_other_containing(index, jump.label, jump.linha).linha;
-}
-
 // The least jumps a thread marks the leaders of, and the least lines it
 // lists: below them, starting the thread costs more than the work it shares.
 constexpr std::size_t kJumpsPerPart = std::size_t{1} << 16;
@@ -89,14 +80,6 @@ std::size_t line_parts(const Program& programa, unsigned jobs) {
   return std::clamp<std::size_t>(programa.line_count() / kLinesPerPart, 1, jobs);
 }
 
-// Where the text starts that the rule in place `place` recorded: a line
-// after a jump is recorded whole, with no need to ask the index.
-std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
-  std::uint64_t rule = (place - 1) % kRulesPerJump;
-  if (rule == kAfterJumpRule) return 0;
-  const Jump& jump = jumps.all[(place - 1) / kRulesPerJump];
-  return busca_lider(jumps.index, jump.label, jump.linha)[rule].at;
-}
 
 // How far ahead of the jump it marks, or the leader it lists, a thread asks
 // for what it will read at random: the labels' findings, then the lines'
@@ -137,6 +120,14 @@ FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jo
 const Jump* target_jump(const Jumps& jumps, std::uint64_t place) {
   if ((place - 1) % kRulesPerJump == kAfterJumpRule) return nullptr;
   return &jumps.all[(place - 1) / kRulesPerJump];
+}
+
+// Where the text starts that the rule in place `place` recorded: a line
+// after a jump is recorded whole, with no need to ask the index.
+std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
+  const Jump* jump = target_jump(jumps, place);
+  if (jump == nullptr) return 0;
+  return busca_lider(jumps.index, jump->label, jump->linha)[(place - 1) % kRulesPerJump].at;
 }
 
 // The marked lines of a range, found by one read of the marks and kept a
@@ -221,9 +212,10 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
   return LeaderList(std::move(leaders));
 }
 
-// Sets each jump's target in `texts`, and gives the marks its rules make,
-// in the jumps' order, when `marks`: on up to `jobs` threads, each a range
-// of the jumps with marks of its own, joined in order.
+// Sets each jump's target in `texts`: the line that carries its label, else
+// the first other line that contains it, as its rules find them. Gives the
+// marks its rules make, in the jumps' order, when `marks`: on up to `jobs`
+// threads, each a range of the jumps with marks of its own, joined in order.
 std::vector<LeaderMark> targets_and_marks(const Program& programa, const Jumps& jumps, bool marks,
                                           unsigned jobs, std::vector<JumpTarget>* texts) {
   std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
@@ -235,9 +227,11 @@ std::vector<LeaderMark> targets_and_marks(const Program& programa, const Jumps& 
     for (std::size_t place = ranges[part].first; place <= ranges[part].second; ++place) {
       auto number = static_cast<std::uint32_t>(place - 1);
       const Jump& jump = jumps.all[number];
-      (*texts)[number].target = target_of(jumps.index, jump);
+      std::array<RuleMark, kRulesPerJump> rules =
+          rule_marks(jumps.index, jump, programa.line_count());
+      (*texts)[number].target = rules[1].linha != 0 ? rules[1].linha : rules[0].linha;
       if (!marks) continue;
-      for (const RuleMark& made : rule_marks(jumps.index, jump, programa.line_count())) {
+      for (const RuleMark& made : rules) {
         if (made.linha != 0) {
           made_here.push_back(LeaderMark{static_cast<std::uint32_t>(made.linha), number, made.kind});
         }
