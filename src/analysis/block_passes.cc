@@ -90,15 +90,10 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
 // `parts`' vectors called `member`, in order, as one.
 template <typename T>
 std::vector<T> joined(std::vector<PassResults>& parts, std::vector<T> PassResults::*member) {
-  std::vector<T> all = std::move(parts[0].*member);
-  std::size_t size = 0;
-  for (const PassResults& part : parts) size += (part.*member).size();
-  all.reserve(size);
-  for (std::size_t r = 1; r < parts.size(); ++r) {
-    all.insert(all.end(), (parts[r].*member).begin(), (parts[r].*member).end());
-    parts[r].*member = {};
-  }
-  return all;
+  std::vector<std::vector<T>> each;
+  each.reserve(parts.size());
+  for (PassResults& part : parts) each.push_back(std::move(part.*member));
+  return joined_in_order(std::move(each));
 }
 
 // The runs' results, in order, as one.

@@ -238,15 +238,7 @@ std::vector<LeaderMark> targets_and_marks(const Program& programa, const Jumps& 
       }
     }
   });
-  if (made_by.size() == 1) return std::move(made_by.front());
-  std::size_t total = 0;
-  for (const std::vector<LeaderMark>& made_here : made_by) total += made_here.size();
-  std::vector<LeaderMark> all;
-  all.reserve(total);
-  for (const std::vector<LeaderMark>& made_here : made_by) {
-    all.insert(all.end(), made_here.begin(), made_here.end());
-  }
-  return all;
+  return joined_in_order(std::move(made_by));
 }
 
 }  // namespace

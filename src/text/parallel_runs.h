@@ -23,6 +23,22 @@ void run_parts(std::size_t parts, const std::function<void(std::size_t part)>& w
 void run_tasks(std::size_t tasks, unsigned threads,
                const std::function<void(std::size_t task)>& work);
 
+// The parts' results, in order, as one: the first part's room is kept, and
+// each other part's is let go once it is copied.
+template <typename T>
+std::vector<T> joined_in_order(std::vector<std::vector<T>> parts) {
+  if (parts.empty()) return {};
+  std::size_t size = 0;
+  for (const std::vector<T>& part : parts) size += part.size();
+  std::vector<T> all = std::move(parts.front());
+  all.reserve(size);
+  for (std::size_t p = 1; p < parts.size(); ++p) {
+    all.insert(all.end(), parts[p].begin(), parts[p].end());
+    parts[p] = {};
+  }
+  return all;
+}
+
 // Lines 1 to `lines` cut into at most `parts` ranges, first and last line,
 // in order, of about as many lines each; one empty range (1, 0) for none.
 std::vector<std::pair<std::size_t, std::size_t>> line_ranges(std::size_t lines,
