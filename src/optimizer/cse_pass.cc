@@ -11,14 +11,10 @@ BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
   if (log_ != nullptr) live_.log_ends_to(&ended_);
 }
 
-std::string_view BlockPass::line(std::string_view text, std::size_t position) {
-  return line(text, scan_line(text), position);
-}
-
 // Most lines meet no record that rewrites them: they are settled with
 // their own fields, hashes and look-ups.
-std::string_view BlockPass::line(std::string_view text, const ScannedLine& scanned,
-                                 std::size_t position) {
+std::string_view BlockPass::line(std::string_view text, std::size_t position) {
+  const ScannedLine scanned = scan_line(text);
   if (!scanned.assignment) return text;
   // Every name the line looks up is hashed, and its slot fetched, before
   // the first look-up waits for any.

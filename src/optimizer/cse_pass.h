@@ -45,8 +45,6 @@ class BlockPass {
   // gives its text after the pass, valid until end_block() (or as long as
   // `kept`).
   std::string_view line(std::string_view text, std::size_t position);
-  // The same, for a line already scanned (scan_line(text)).
-  std::string_view line(std::string_view text, const ScannedLine& scanned, std::size_t position);
   // The same for a line that this pass's preparer() prepared beforehand,
   // perhaps on another thread while the pass took the lines before it (the
   // keys it made are seeded as this pass's names are: another pass's are
