@@ -7,9 +7,10 @@
 
 #include "detection.h"
 #include "first_marks.h"
-#include "text/huge_pages.h"
 #include "jump_search.h"
+#include "text/huge_pages.h"
 #include "text/parallel_runs.h"
+#include "text/prefetch.h"
 
 namespace blocos {
 
@@ -156,7 +157,7 @@ class MarkedLines {
     if (linha_ > last_) return false;
     Marked marked{linha_, marks_.first(linha_)};
     ++linha_;
-    if (const Jump* jump = target_jump(jumps_, marked.place)) __builtin_prefetch(jump);
+    if (const Jump* jump = target_jump(jumps_, marked.place)) prefetch_to_read(jump);
     kept_[found_++ % kKept] = marked;
     return true;
   }

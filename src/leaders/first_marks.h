@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "text/prefetch.h"
+
 namespace blocos {
 
 class FirstMarks {
@@ -37,7 +39,7 @@ class FirstMarks {
   // Asks for line `linha`'s mark ahead of a mark(): the rules mark lines at
   // random, and a marker that asks for the lines it will mark a few jumps
   // ahead waits on no one line.
-  void prefetch(std::size_t linha) const { __builtin_prefetch(&first_[linha], 1); }
+  void prefetch(std::size_t linha) const { prefetch_to_write(&first_[linha]); }
   // The place of the first rule that marked line `linha`, or kUnmarked.
   // Read once every mark is made.
   std::uint64_t first(std::size_t linha) const {

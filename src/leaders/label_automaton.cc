@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "text/huge_pages.h"
+#include "text/prefetch.h"
 
 namespace blocos {
 
@@ -51,8 +52,8 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
   std::string_view before;
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i < ahead_end) {
-      __builtin_prefetch(&labels[order[i + 2 * kAhead]]);
-      __builtin_prefetch(labels[order[i + kAhead]].data());
+      prefetch_to_read(&labels[order[i + 2 * kAhead]]);
+      prefetch_to_read(labels[order[i + kAhead]].data());
     }
     std::string_view text = labels[order[i]];
     std::size_t common = common_prefix(before, text);
@@ -84,8 +85,8 @@ void LabelAutomaton::build(const std::vector<std::string_view>& labels,
   }
   for (std::size_t i = 0; i < order.size(); ++i) {
     if (i < ahead_end) {
-      __builtin_prefetch(&labels[order[i + 2 * kAhead]]);
-      __builtin_prefetch(labels[order[i + kAhead]].data());
+      prefetch_to_read(&labels[order[i + 2 * kAhead]]);
+      prefetch_to_read(labels[order[i + kAhead]].data());
     }
     std::string_view text = labels[order[i]];
     if (text.empty()) continue;

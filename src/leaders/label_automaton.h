@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "text/prefetch.h"
+
 namespace blocos {
 
 class LabelAutomaton {
@@ -59,8 +61,8 @@ class LabelAutomaton {
   // next_label() and label_length() will read of `label`, ahead of the read:
   // a walk that asks for each state as soon as it knows it, and reads it
   // only after walking other lines, waits on no one state.
-  void prefetch_state(std::uint32_t state) const { __builtin_prefetch(&states_[state]); }
-  void prefetch_label(std::uint32_t label) const { __builtin_prefetch(&links_[label]); }
+  void prefetch_state(std::uint32_t state) const { prefetch_to_read(&states_[state]); }
+  void prefetch_label(std::uint32_t label) const { prefetch_to_read(&links_[label]); }
 
  private:
   // 16 bytes: four states to a cache line. A state whose children's bytes

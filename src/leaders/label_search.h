@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "leaders/label_table.h"
+#include "text/prefetch.h"
 #include "text/program.h"
 
 namespace blocos {
@@ -50,8 +51,8 @@ class LabelIndex {
   // and one that asks a few jumps ahead waits on no one label.
   void prefetch(std::uint32_t label) const {
     const char* at = reinterpret_cast<const char*>(&found_[label]);
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + sizeof(Findings) - 1);
+    prefetch_to_read(at);
+    prefetch_to_read(at + sizeof(Findings) - 1);
   }
 
  private:

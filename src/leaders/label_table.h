@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "text/huge_pages.h"
+#include "text/prefetch.h"
 #include "text/text_hash.h"
 
 namespace blocos {
@@ -60,7 +61,7 @@ class LabelTable {
     return text.size() > 8 ? hash_(text) : short_hash(text_head(text), short_size(text));
   }
   void prefetch(std::size_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    if (!slots_.empty()) prefetch_to_read(&slots_[hash & (slots_.size() - 1)]);
   }
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
   const std::vector<std::string_view>& texts() const { return texts_; }
@@ -111,7 +112,7 @@ class LabelTable {
       for (std::size_t k = 0; k < count; ++k) {
         const Slot& slot = old[first + k];
         at[k] = slot.id == kEmpty ? 0 : hash(slot) & mask;
-        __builtin_prefetch(&slots_[at[k]], 1);
+        prefetch_to_write(&slots_[at[k]]);
       }
       for (std::size_t k = 0; k < count; ++k) {
         const Slot& slot = old[first + k];

@@ -17,6 +17,7 @@
 
 #include "optimizer/expression.h"
 #include "text/chunked_vector.h"
+#include "text/prefetch.h"
 #include "text/text_ids.h"
 
 namespace blocos {
@@ -83,11 +84,7 @@ class LiveExpressions {
               const std::uint32_t (&operands)[2], std::size_t position);
   // Starts fetching the slot of `key`, to be looked up soon.
   void prefetch(const ExpressionKey& key) const {
-#if defined(__GNUC__)
-    if (!key_slots_.empty()) __builtin_prefetch(&key_slots_[key.hash & (key_slots_.size() - 1)]);
-#else
-    (void)key;
-#endif
+    if (!key_slots_.empty()) prefetch_to_read(&key_slots_[key.hash & (key_slots_.size() - 1)]);
   }
 
   struct Found {

@@ -17,6 +17,7 @@
 
 #include "text/chunked_vector.h"
 #include "text/huge_pages.h"
+#include "text/prefetch.h"
 #include "text/text_hash.h"
 
 namespace blocos {
@@ -135,11 +136,7 @@ class TextIds {
   // Starts fetching the slot a look-up of `key` begins at: the look-ups of
   // a line's few names then wait for memory once, not once each.
   void prefetch(const TextKey& key) const {
-#if defined(__GNUC__)
-    if (!slots_.empty()) __builtin_prefetch(&slots_[key.hash & (slots_.size() - 1)]);
-#else
-    (void)key;
-#endif
+    if (!slots_.empty()) prefetch_to_read(&slots_[key.hash & (slots_.size() - 1)]);
   }
 
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
