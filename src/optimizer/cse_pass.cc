@@ -102,13 +102,13 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // text made.
 BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
                                         std::size_t position, LiveExpressions::Found found) {
-  Chain chain{scanned, true, std::nullopt, {}, 0, found.position, true};
+  Chain chain{scanned, true, std::nullopt, {}, 0, found.record, true};
   while (true) {
     // The record's key is this one: its second operand is this one's text.
     std::string_view holder = found.holder_text.known()
                                   ? found.holder_text.unpacked(holder_bytes_)
-                                  : names_.text(found.holder);
-    chain.rewriter = Rewriter{found.holder, holder, chain.fields.second.back() == ';'};
+                                  : names_.text(live_.holder(found.record));
+    chain.rewriter = Rewriter{found.record, holder, chain.fields.second.back() == ';'};
     ++chain.rewrites;
     if (std::optional<ScannedLine> kept = rewritten_fields(scanned, holder)) {
       chain.fields = *kept;
@@ -120,13 +120,15 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
     }
     chain.records = records_expression(chain.fields);
     chain.operands.reset();
-    if (log_ != nullptr) log_step(position, text, chain.rewriter, chain.rewrites, found.position);
+    if (log_ != nullptr) {
+      log_step(position, text, chain.rewriter, chain.rewrites, live_.position(found.record));
+    }
     if (!chain.records) break;
     chain.operands = hashed(chain.fields);
     find_key(chain.fields, *chain.operands);
     if (!chain.operands->key) break;
     std::optional<LiveExpressions::Found> next =
-        live_.earliest(*chain.operands->key, found.position + 1);
+        live_.earliest(*chain.operands->key, live_.position(found.record) + 1);
     if (!next) break;
     found = *next;
   }
@@ -139,14 +141,15 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
 void BlockPass::end_touched(std::size_t position, std::string_view target,
                             std::string_view new_target,
                             std::optional<std::uint32_t> holder,
-                            std::size_t first_rewriter) {
+                            std::uint32_t first_rewriter) {
   if (new_target == target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
     log_ends(position, new_target);
   } else {
-    end_records(target, first_rewriter);
+    std::size_t from = live_.position(first_rewriter);
+    end_records(target, from);
     log_ends(position, target);
-    if (holder) live_.end_made_from(*holder, first_rewriter);
+    if (holder) live_.end_made_from(*holder, from);
     log_ends(position, new_target);
   }
 }
@@ -207,8 +210,8 @@ void BlockPass::log_step(std::size_t position, std::string_view line, const Rewr
   append_rewrite(step_, line, rewriter.holder, rewriter.semicolon, steps);
   std::string_view after = texts_->store(step_);
   // The log keeps the holder's text: it must be the one the names keep.
-  log_->rewrote(position, steps == 1 ? line : last_step_, after, names_.text(rewriter.id),
-                reused);
+  log_->rewrote(position, steps == 1 ? line : last_step_, after,
+                names_.text(live_.holder(rewriter.record)), reused);
   last_step_ = after;
 }
 

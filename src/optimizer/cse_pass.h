@@ -77,10 +77,10 @@ class BlockPass {
   void record(const ScannedLine& expression, const ExpressionKey& key, const TextKey& target,
               std::optional<std::uint32_t> holder, std::size_t position);
 
-  // What a rewrite takes: the variable that holds the value, and whether
-  // the recorded second operand ended in ";".
+  // What a rewrite takes: the record whose holder holds the value, that
+  // holder's text, and whether the recorded second operand ended in ";".
   struct Rewriter {
-    std::uint32_t id;         // the holder's number
+    std::uint32_t record;
     std::string_view holder;  // its text, perhaps a copy of it that lasts the line
     bool semicolon;
   };
@@ -91,7 +91,7 @@ class BlockPass {
     std::optional<Operands> operands;  // of that expression, once hashed
     Rewriter rewriter;                 // the last one
     std::size_t rewrites;
-    std::size_t first_rewriter;  // the position its record was made at
+    std::uint32_t first_rewriter;      // the first rewriter's record
     bool fields_known;  // else `fields` view a scratch text, to be read again
   };
   // A line that records no expression, and one that does, its operands
@@ -109,7 +109,7 @@ class BlockPass {
   // once rewritten; `target` before) touches.
   // An empty target is none.
   void end_touched(std::size_t position, std::string_view target, std::string_view new_target,
-                   std::optional<std::uint32_t> holder, std::size_t first_rewriter);
+                   std::optional<std::uint32_t> holder, std::uint32_t first_rewriter);
   // Tells the log step `steps` of the rewrite of `line` (its text as given).
   void log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
                 std::size_t steps, std::size_t reused);

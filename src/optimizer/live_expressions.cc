@@ -33,7 +33,7 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
   KeySlot& slot = key_slots_[key_slot(key)];
   std::uint32_t head = slot.head;
   if (head == kNone) {
-    slot = KeySlot{holder_text.word, key, id, holder, made, holder_text.size};
+    slot = key_slot_of(key, id, holder_text);
     ++key_count_;
   } else {
     std::uint32_t tail = records_[head].previous;
@@ -54,7 +54,7 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
   std::size_t mask = key_slots_.size() - 1;
   for (std::size_t next = (hole + 1) & mask; key_slots_[next].head != kNone;
        next = (next + 1) & mask) {
-    std::size_t home = key_slots_[next].key.hash & mask;
+    std::size_t home = this->home(key_slots_[next], key_slots_.size());
     bool stays = hole < next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (stays) continue;
     key_slots_[hole] = key_slots_[next];
@@ -70,7 +70,7 @@ void LiveExpressions::grow_keys() {
   std::size_t mask = key_slots_.size() - 1;
   for (const KeySlot& slot : old) {
     if (slot.head == kNone) continue;
-    std::size_t i = slot.key.hash & mask;
+    std::size_t i = home(slot, key_slots_.size());
     while (key_slots_[i].head != kNone) i = (i + 1) & mask;
     key_slots_[i] = slot;
   }
@@ -122,11 +122,9 @@ void LiveExpressions::end(std::uint32_t id) {
   } else if (record.next == kNone) {
     erase_key_slot(slot);
   } else {
-    Record& next = records_[record.next];
-    next.previous = record.previous;
+    records_[record.next].previous = record.previous;
     // The new head's text is not kept with it: its holder's text is read.
-    key_slots_[slot] = KeySlot{0, record.key, record.next, next.holder(), next.position,
-                               PackedText::kUnknown};
+    key_slots_[slot] = key_slot_of(record.key, record.next, PackedText{});
   }
   record.key.operacao = 0;
   free_records_.push_back(id);

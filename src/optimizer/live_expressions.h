@@ -87,13 +87,18 @@ class LiveExpressions {
     if (!key_slots_.empty()) prefetch_to_read(&key_slots_[key.hash & (key_slots_.size() - 1)]);
   }
 
+  // A record earliest() found: its number, for position() and holder(),
+  // which read the record, and its holder's text, known when it was given
+  // for the record heading its key (the usual rewrite reads no record).
   struct Found {
-    std::uint32_t holder;
-    std::size_t position;
-    PackedText holder_text;  // known when it was given for the record heading its key
+    std::uint32_t record;
+    PackedText holder_text;
   };
   // The earliest live record of `key` made at or after `from`.
   std::optional<Found> earliest(const ExpressionKey& key, std::size_t from) const;
+  // Of a live record.
+  std::size_t position(std::uint32_t record) const { return records_[record].position; }
+  std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
 
   // Ends the live records that depend on `name`, among those made before
   // `before`, or among those made at or after `from`.
@@ -141,19 +146,50 @@ class LiveExpressions {
     std::uint32_t holder() const { return links[2].name; }
   };
   static_assert(sizeof(Record) == 64, "a record fills one cache line");
-  // A slot of the table of keys: a key, and the record that heads its list
-  // (kNone: the slot is empty), with that record's holder, its text if
-  // short, and its position, the usual answer to earliest(), there too: the
-  // usual look-up reads neither the record nor its holder's text.
+  // A slot of the table of keys: a key's operands, and the record that
+  // heads its list (kNone: the slot is empty), with that record's holder's
+  // text when short, the usual answer to earliest(). The key's operator,
+  // whether it is unary and the low bits of its hash share one word
+  // (`code`), so the slot is 24 bytes: a program of distinct expressions
+  // keeps up to two slots a record.
   struct KeySlot {
-    std::uint64_t holder_word = 0;  // holder_text, laid out with no padding
-    ExpressionKey key;
+    std::uint64_t holder = kNoHolderText;  // text and size, see holder_text()
+    std::uint32_t operando1 = 0;
+    std::uint32_t operando2 = 0;
+    std::uint32_t code = 0;
     std::uint32_t head = kNone;
-    std::uint32_t holder = 0;
-    std::uint32_t position = 0;
-    std::uint32_t holder_size = PackedText::kUnknown;
-    PackedText holder_text() const { return PackedText{holder_word, holder_size}; }
   };
+  static_assert(sizeof(KeySlot) == 24, "a key's slot holds no padding");
+  // `code`: the operator in bits 0 to 7, unary in bit 8, and the hash's low
+  // bits above, which give a slot's home in a table of up to kCodedSlots
+  // slots; a larger table reads the hash from the head record.
+  static constexpr std::uint32_t kHashShift = 9;
+  static constexpr std::size_t kCodedSlots = std::size_t{1} << (32 - kHashShift);
+  static std::uint32_t key_code(const ExpressionKey& key) {
+    return static_cast<unsigned char>(key.operacao) | (key.unary ? 0x100u : 0u) |
+           key.hash << kHashShift;
+  }
+  // A holder's text of up to 7 bytes is kept with its size in the top
+  // byte, which its packed bytes leave 0; a longer one, or none, as this.
+  static constexpr std::uint64_t kNoHolderText = ~std::uint64_t{0};
+  static constexpr unsigned kHolderSizeShift = 56;
+  static KeySlot key_slot_of(const ExpressionKey& key, std::uint32_t head, PackedText holder) {
+    bool kept = holder.known() && holder.size < sizeof holder.word;
+    return KeySlot{
+        kept ? holder.word | std::uint64_t{holder.size} << kHolderSizeShift : kNoHolderText,
+        key.operando1, key.operando2, key_code(key), head};
+  }
+  static PackedText holder_text(const KeySlot& slot) {
+    if (slot.holder == kNoHolderText) return PackedText{};
+    return PackedText{slot.holder & ((std::uint64_t{1} << kHolderSizeShift) - 1),
+                      static_cast<std::uint32_t>(slot.holder >> kHolderSizeShift)};
+  }
+  // The slot's home in a table of `slots` slots.
+  std::size_t home(const KeySlot& slot, std::size_t slots) const {
+    std::uint32_t hash =
+        slots <= kCodedSlots ? slot.code >> kHashShift : records_[slot.head].key.hash;
+    return hash & (slots - 1);
+  }
 
   // The table of keys, probed linearly.
   std::size_t key_slot(const ExpressionKey& key) const;  // its slot, or the empty one
@@ -190,8 +226,14 @@ class LiveExpressions {
 
 inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
   std::size_t mask = key_slots_.size() - 1;
+  std::uint32_t code = key_code(key);
   for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-    if (key_slots_[i].head == kNone || key_slots_[i].key == key) return i;
+    const KeySlot& slot = key_slots_[i];
+    if (slot.head == kNone || (slot.operando1 == key.operando1 &&
+                               slot.operando2 == key.operando2 &&
+                               slot.code == code)) {
+      return i;
+    }
   }
 }
 
@@ -200,11 +242,11 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(
   if (key_slots_.empty()) return std::nullopt;
   const KeySlot& slot = key_slots_[key_slot(key)];
   if (slot.head == kNone) return std::nullopt;
-  if (slot.position >= from) return Found{slot.holder, slot.position, slot.holder_text()};
+  if (from == 0 || records_[slot.head].position >= from) {
+    return Found{slot.head, holder_text(slot)};
+  }
   for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
-    if (records_[id].position >= from) {
-      return Found{records_[id].holder(), records_[id].position, PackedText{}};
-    }
+    if (records_[id].position >= from) return Found{id, PackedText{}};
   }
   return std::nullopt;
 }
