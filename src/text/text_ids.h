@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "text/chunked_vector.h"
 #include "text/huge_pages.h"
+#include "text/packed_views.h"
 #include "text/prefetch.h"
 #include "text/text_hash.h"
 
@@ -196,7 +196,7 @@ class TextIds {
   }
 
   TextKeys keys_;
-  ChunkedVector<std::string_view> texts_;
+  PackedViews texts_;
   std::vector<Slot> slots_;
 };
 

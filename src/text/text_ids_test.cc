@@ -62,6 +62,29 @@ TEST(TextIds, TellsApartTextsThatPackOrBeginAlike) {
   EXPECT_EQ(ids.find("\0\0"s), std::nullopt);
 }
 
+// A text too long for its size to be packed beside its address is kept
+// whole: its number, its text and a clear after it work as for any other,
+// and the texts numbered around it keep theirs.
+TEST(TextIds, KeepsTextsTooLongToPack) {
+  const std::string huge(70000, 'h');
+  const std::string longest_packed(65534, 'p');
+  const std::string huge_too = huge + "x";
+  TextIds ids;
+  EXPECT_EQ(ids.id("a"), 0u);
+  EXPECT_EQ(ids.id(huge), 1u);
+  EXPECT_EQ(ids.id(longest_packed), 2u);
+  EXPECT_EQ(ids.id(huge_too), 3u);
+  EXPECT_EQ(ids.find(huge), 1u);
+  EXPECT_EQ(ids.text(0), "a");
+  EXPECT_EQ(ids.text(1), huge);
+  EXPECT_EQ(ids.text(2), longest_packed);
+  EXPECT_EQ(ids.text(3), huge_too);
+  ids.clear();
+  EXPECT_EQ(ids.find(huge), std::nullopt);
+  EXPECT_EQ(ids.id(huge), 0u);
+  EXPECT_EQ(ids.text(0), huge);
+}
+
 // A block of a few names after a long one finds none of the long one's,
 // and the table it keeps works as a fresh one.
 TEST(TextIds, AShortUseAfterALongOneStartsClean) {
