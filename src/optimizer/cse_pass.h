@@ -52,6 +52,9 @@ class BlockPass {
   std::string_view line(std::string_view text, const PreparedLine& prepared,
                         std::size_t position);
   LinePreparer preparer() const { return LinePreparer(names_.keys()); }
+  // The block that follows has at most `lines` lines: its tables are never
+  // made larger than those lines can fill.
+  void begin_block(std::size_t lines) { live_.hold_at_most(lines); }
   void end_block();
 
  private:

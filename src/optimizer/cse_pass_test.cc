@@ -114,5 +114,34 @@ TEST(CommonSubexpressions, RewritesRepeatsUntilAnOperandOrTheHolderChanges) {
   }
 }
 
+// A block's table of expressions is made no larger than its lines can
+// fill, and need not be a power of 2 in size: blocks of every length around
+// its growths, told their length or a shorter one, one pass after the
+// other, keep each record, end it when an operand changes, and find it.
+TEST(CommonSubexpressions, TablesSizedToTheBlockKeepEveryRecord) {
+  BlockPass pass;
+  for (std::size_t lines : {1, 2, 11, 12, 13, 24, 25, 97, 700, 1501}) {
+    Lines block;
+    std::size_t half = (lines + 1) / 2;
+    for (std::size_t i = 0; i < lines; ++i) {
+      std::string k = std::to_string(i < half ? i : i - half);
+      if (i < half) {
+        block.push_back("t" + k + "=a" + k + "+b" + k + "\n");
+      } else if ((i - half) % 3 == 0) {
+        block.push_back("a" + k + "=0\n");
+      } else {
+        block.push_back("u" + k + "=a" + k + "+b" + k + "\n");
+      }
+    }
+    for (std::size_t told : {lines, std::size_t{1}}) {
+      pass.begin_block(told);
+      Lines out;
+      for (std::size_t i = 0; i < block.size(); ++i) out.emplace_back(pass.line(block[i], i + 1));
+      pass.end_block();
+      EXPECT_EQ(out, through_oracle(block)) << lines << " lines, told " << told;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace blocos

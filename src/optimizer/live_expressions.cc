@@ -1,6 +1,8 @@
 // The live expressions of a block and their two indexes.
 #include "live_expressions.h"
 
+#include <algorithm>
+
 #include "text/huge_pages.h"
 
 namespace blocos {
@@ -24,9 +26,7 @@ std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free
 void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              PackedText holder_text, const std::uint32_t (&operands)[2],
                              std::size_t position) {
-  // Up to three slots in four hold keys: a slot is large, and the probes
-  // of a run mostly stay within a cache line or two.
-  if ((key_count_ + 1) * 4 > key_slots_.size() * 3) grow_keys();
+  if (key_slots_.size() < slots_for(key_count_ + 1)) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
   auto made = static_cast<std::uint32_t>(position);
   records_[id] = Record{key, made, id, kNone, {}};
@@ -51,10 +51,10 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
 // Backward shift: later heads of the run move into the hole when their home
 // slot does not lie between the hole and them.
 void LiveExpressions::erase_key_slot(std::size_t hole) {
-  std::size_t mask = key_slots_.size() - 1;
-  for (std::size_t next = (hole + 1) & mask; key_slots_[next].head != kNone;
-       next = (next + 1) & mask) {
-    std::size_t home = this->home(key_slots_[next], key_slots_.size());
+  std::size_t slots = key_slots_.size();
+  for (std::size_t next = next_slot(hole, slots); key_slots_[next].head != kNone;
+       next = next_slot(next, slots)) {
+    std::size_t home = this->home(key_slots_[next].code, slots);
     bool stays = hole < next ? (hole < home && home <= next) : (hole < home || home <= next);
     if (stays) continue;
     key_slots_[hole] = key_slots_[next];
@@ -64,16 +64,26 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
   --key_count_;
 }
 
+// The table doubles, until a doubling more would pass what the block can
+// fill: it is then made that size at once, so that it never holds its two
+// largest sizes at the same time.
 void LiveExpressions::grow_keys() {
   std::vector<KeySlot> old = std::move(key_slots_);
-  fill_in_huge_pages(key_slots_, old.empty() ? 16 : old.size() * 2, KeySlot{});
-  std::size_t mask = key_slots_.size() - 1;
+  std::size_t slots = old.empty() ? 16 : old.size() * 2;
+  if (slots * 2 > most_slots_ && most_slots_ > old.size()) {
+    slots = std::max(most_slots_, slots_for(key_count_ + 1));
+  }
+  fill_in_huge_pages(key_slots_, slots, KeySlot{});
   for (const KeySlot& slot : old) {
     if (slot.head == kNone) continue;
-    std::size_t i = home(slot, key_slots_.size());
-    while (key_slots_[i].head != kNone) i = (i + 1) & mask;
+    std::size_t i = home(slot.code, slots);
+    while (key_slots_[i].head != kNone) i = next_slot(i, slots);
     key_slots_[i] = slot;
   }
+}
+
+void LiveExpressions::hold_at_most(std::size_t records) {
+  most_slots_ = std::max(slots_for(records), std::size_t{16});
 }
 
 // A head's `previous` is its list's last record, whose `next` is none; any
@@ -95,10 +105,11 @@ void LiveExpressions::end_records_made_before(Ends* list, std::size_t before) {
 
 void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
   Ends* list = names_list(name);
-  while (list != nullptr && list->tail != kNone) {
-    std::uint32_t record = record_of(list->tail);
+  while (list != nullptr && list->head != kNone) {
+    std::uint32_t tail = link(list->head).previous;
+    std::uint32_t record = record_of(tail);
     if (records_[record].position < from) return;
-    log_end(record, list->tail);
+    log_end(record, tail);
     end(record);
   }
 }
@@ -138,11 +149,11 @@ void LiveExpressions::clear() {
   if (records_.size() * 8 >= key_slots_.size()) {
     for (KeySlot& slot : key_slots_) slot.head = kNone;
   } else {
-    std::size_t mask = key_slots_.size() - 1;
+    std::size_t slots = key_slots_.size();
     for (std::uint32_t id = 0; id < records_.size(); ++id) {
       if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
-      std::size_t i = records_[id].key.hash & mask;
-      while (key_slots_[i].head != id) i = (i + 1) & mask;
+      std::size_t i = home(records_[id].key.hash, slots);
+      while (key_slots_[i].head != id) i = next_slot(i, slots);
       key_slots_[i].head = kNone;
     }
   }

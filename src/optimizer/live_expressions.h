@@ -84,7 +84,7 @@ class LiveExpressions {
               const std::uint32_t (&operands)[2], std::size_t position);
   // Starts fetching the slot of `key`, to be looked up soon.
   void prefetch(const ExpressionKey& key) const {
-    if (!key_slots_.empty()) prefetch_to_read(&key_slots_[key.hash & (key_slots_.size() - 1)]);
+    if (!key_slots_.empty()) prefetch_to_read(&key_slots_[home(key.hash, key_slots_.size())]);
   }
 
   // A record earliest() found: its number, for position() and holder(),
@@ -111,6 +111,9 @@ class LiveExpressions {
 
   // Forgets every record: the block is over.
   void clear();
+  // The block that follows makes at most `records` records: the table of
+  // keys is never made larger than they can fill.
+  void hold_at_most(std::size_t records);
 
   // A record that end_made_before or end_made_from ended: the position it
   // was made at, and whether the name was its holder (else an operand's).
@@ -124,10 +127,11 @@ class LiveExpressions {
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
-  // A list of records or of name links, in the order they were made.
+  // A name's list of links, in the order they were made: its first, whose
+  // `previous` is the list's last (a program of distinct names keeps one
+  // list a name, so the list is kept in 4 bytes).
   struct Ends {
     std::uint32_t head = kNone;
-    std::uint32_t tail = kNone;
   };
   // A record's entry in the list of one of its names. Entry i of record r
   // is known as 4 r + i, found from it with shifts, not a division.
@@ -160,14 +164,12 @@ class LiveExpressions {
     std::uint32_t head = kNone;
   };
   static_assert(sizeof(KeySlot) == 24, "a key's slot holds no padding");
-  // `code`: the operator in bits 0 to 7, unary in bit 8, and the hash's low
-  // bits above, which give a slot's home in a table of up to kCodedSlots
-  // slots; a larger table reads the hash from the head record.
-  static constexpr std::uint32_t kHashShift = 9;
-  static constexpr std::size_t kCodedSlots = std::size_t{1} << (32 - kHashShift);
+  // `code`: the operator in bits 0 to 7, unary in bit 8, and the hash's
+  // high bits above, which alone place a key (home()).
+  static constexpr std::uint32_t kHashBits = ~std::uint32_t{0x1FF};
   static std::uint32_t key_code(const ExpressionKey& key) {
     return static_cast<unsigned char>(key.operacao) | (key.unary ? 0x100u : 0u) |
-           key.hash << kHashShift;
+           (key.hash & kHashBits);
   }
   // A holder's text of up to 7 bytes is kept with its size in the top
   // byte, which its packed bytes leave 0; a longer one, or none, as this.
@@ -184,17 +186,25 @@ class LiveExpressions {
     return PackedText{slot.holder & ((std::uint64_t{1} << kHolderSizeShift) - 1),
                       static_cast<std::uint32_t>(slot.holder >> kHolderSizeShift)};
   }
-  // The slot's home in a table of `slots` slots.
-  std::size_t home(const KeySlot& slot, std::size_t slots) const {
-    std::uint32_t hash =
-        slots <= kCodedSlots ? slot.code >> kHashShift : records_[slot.head].key.hash;
-    return hash & (slots - 1);
+  // Where the probe for a key whose code or hash is `hash` starts, in a
+  // table of `slots` slots: its hash bits scaled to the table, which need
+  // not be a power of 2 (a block's table is made no larger than it can
+  // fill, see hold_at_most). A table of more than 8 M slots has a home
+  // every few slots.
+  static std::size_t home(std::uint32_t hash, std::size_t slots) {
+    return static_cast<std::size_t>((std::uint64_t{hash & kHashBits} * slots) >> 32);
+  }
+  static std::size_t next_slot(std::size_t i, std::size_t slots) {
+    return i + 1 == slots ? 0 : i + 1;
   }
 
   // The table of keys, probed linearly.
   std::size_t key_slot(const ExpressionKey& key) const;  // its slot, or the empty one
   void erase_key_slot(std::size_t slot);
   void grow_keys();
+  // The size of table that `keys` fill to three slots in four: a slot is
+  // large, and the probes of a run mostly stay within a cache line or two.
+  static std::size_t slots_for(std::size_t keys) { return (keys * 4 + 2) / 3; }
   bool heads_its_list(std::uint32_t record) const;
 
   void end_records_made_before(Ends* list, std::size_t before);
@@ -220,14 +230,15 @@ class LiveExpressions {
   std::vector<std::uint32_t> free_records_;
   std::vector<KeySlot> key_slots_;
   std::size_t key_count_ = 0;
+  std::size_t most_slots_ = SIZE_MAX;  // what the block's records can fill
   ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
 };
 
 inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
-  std::size_t mask = key_slots_.size() - 1;
+  std::size_t slots = key_slots_.size();
   std::uint32_t code = key_code(key);
-  for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = home(code, slots);; i = next_slot(i, slots)) {
     const KeySlot& slot = key_slots_[i];
     if (slot.head == kNone || (slot.operando1 == key.operando1 &&
                                slot.operando2 == key.operando2 &&
@@ -254,28 +265,31 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(
 inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {
   if (name >= by_name_.size()) add_names(name);
   Ends& list = by_name_[name];
-  entry = Link{name, list.tail, kNone};
-  if (list.tail != kNone) {
-    link(list.tail).next = id;
-  } else {
+  if (list.head == kNone) {
+    entry = Link{name, id, kNone};
     list.head = id;
+    return;
   }
-  list.tail = id;
+  Link& head = link(list.head);
+  entry = Link{name, head.previous, kNone};
+  link(head.previous).next = id;
+  head.previous = id;
 }
 
-// Only the list's first entry has no previous one, and only its last no
-// next one.
+// Only the list's last entry has no next one; the first one's previous is
+// the last.
 inline void LiveExpressions::unlink(std::uint32_t id) {
   Link& entry = link(id);
-  if (entry.previous != kNone) {
-    link(entry.previous).next = entry.next;
+  Ends& list = by_name_[entry.name];
+  if (id == list.head) {
+    list.head = entry.next;
   } else {
-    by_name_[entry.name].head = entry.next;
+    link(entry.previous).next = entry.next;
   }
   if (entry.next != kNone) {
     link(entry.next).previous = entry.previous;
-  } else {
-    by_name_[entry.name].tail = entry.previous;
+  } else if (list.head != kNone) {
+    link(list.head).previous = entry.previous;
   }
   entry.name = kNoName;
 }

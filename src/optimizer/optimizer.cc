@@ -2,6 +2,7 @@
 #include "optimizer.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/lines_ahead.h"
@@ -11,17 +12,27 @@ namespace blocos {
 
 namespace {
 
-// `feed(linha)` gives line `linha` to the pass, and its text after it.
+// `feed(linha)` gives line `linha` to the pass, and its text after it. The
+// common-subexpression pass is told how long each block is before it
+// starts.
 template <typename Pass, typename Feed>
 void optimize_fed(const LeaderList& raiz, std::size_t first, std::size_t last, Pass& parser,
                   const Feed& feed, const LineVisitor& visit) {
   auto nobb = std::lower_bound(  // the next leader
       raiz.leaders().begin(), raiz.leaders().end(), first,
       [](const bloco_basico& leader, std::size_t linha) { return leader.linha < linha; });
+  auto begin_block = [&](std::size_t linha) {
+    if constexpr (std::is_same_v<Pass, BlockPass>) {
+      std::size_t end = nobb != raiz.leaders().end() ? std::min(nobb->linha, last + 1) : last + 1;
+      parser.begin_block(end - linha);
+    }
+  };
+  if (first <= last && (nobb == raiz.leaders().end() || nobb->linha != first)) begin_block(first);
   for (std::size_t linha = first; linha <= last; ++linha) {
     if (nobb != raiz.leaders().end() && nobb->linha == linha) {
       parser.end_block();
       ++nobb;
+      begin_block(linha);
     }
     visit(linha, feed(linha));
   }
