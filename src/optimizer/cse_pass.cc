@@ -162,7 +162,7 @@ BlockPass::Operands BlockPass::fetched(const OperandKeys& keys) const {
   Operands operands{keys.first, keys.second, keys.hash, std::nullopt};
   names_.prefetch(operands.first);
   names_.prefetch(operands.second);
-  live_.prefetch(ExpressionKey{0, 0, 0, false, operands.hash});
+  live_.prefetch(operands.hash);
   return operands;
 }
 
@@ -172,14 +172,14 @@ void BlockPass::find_key(const ScannedLine& expression, Operands& operands) cons
   std::optional<std::uint32_t> operando2 = names_.find(operands.second);
   if (operando1 && operando2) {
     operands.key =
-        ExpressionKey{*operando1, *operando2, expression.op, expression.unary, operands.hash};
+        ExpressionKey::of(*operando1, *operando2, expression.op, expression.unary, operands.hash);
   }
 }
 
 ExpressionKey BlockPass::numbered(const ScannedLine& expression, const Operands& operands) {
   if (operands.key) return *operands.key;
-  return ExpressionKey{names_.id(operands.first), names_.id(operands.second), expression.op,
-                       expression.unary, operands.hash};
+  return ExpressionKey::of(names_.id(operands.first), names_.id(operands.second),
+                           expression.op, expression.unary, operands.hash);
 }
 
 void BlockPass::end_records(std::string_view target, std::size_t before) {

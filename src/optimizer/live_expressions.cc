@@ -26,19 +26,21 @@ std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free
 void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              PackedText holder_text, const std::uint32_t (&operands)[2],
                              std::size_t position) {
-  if (key_slots_.size() < slots_for(key_count_ + 1)) grow_keys();
+  if ((key_count_ + 1) * 4 > key_slots_.size() * 3) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
   auto made = static_cast<std::uint32_t>(position);
-  records_[id] = Record{key, made, id, kNone, {}};
+  records_[id] = Record{key.code & kHashBits, made, id, id, {}};
   KeySlot& slot = key_slots_[key_slot(key)];
   std::uint32_t head = slot.head;
   if (head == kNone) {
     slot = key_slot_of(key, id, holder_text);
+    records_[id].code |= kHeads;
     ++key_count_;
   } else {
     std::uint32_t tail = records_[head].previous;
     records_[tail].next = id;
     records_[id].previous = tail;
+    records_[id].next = head;
     records_[head].previous = id;
   }
   Record& record = records_[id];
@@ -86,10 +88,11 @@ void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
 }
 
-// A head's `previous` is its list's last record, whose `next` is none; any
-// other record's `previous` is the record before it.
-bool LiveExpressions::heads_its_list(std::uint32_t record) const {
-  return records_[records_[record].previous].next != record;
+std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
+  std::size_t slots = key_slots_.size();
+  std::size_t i = home(records_[record].code, slots);
+  while (key_slots_[i].head != record) i = next_slot(i, slots);
+  return i;
 }
 
 void LiveExpressions::add_names(std::uint32_t name) { by_name_.resize(name + 1); }
@@ -125,19 +128,20 @@ void LiveExpressions::end(std::uint32_t id) {
   for (std::uint32_t i = 0; i < 3; ++i) {
     if (record.links[i].name != kNoName) unlink(link_id(id, i));
   }
-  std::size_t slot = key_slot(record.key);
-  std::uint32_t head = key_slots_[slot].head;
-  if (id != head) {
-    records_[record.previous].next = record.next;
-    records_[record.next != kNone ? record.next : head].previous = record.previous;
-  } else if (record.next == kNone) {
-    erase_key_slot(slot);
-  } else {
-    records_[record.next].previous = record.previous;
-    // The new head's text is not kept with it: its holder's text is read.
-    key_slots_[slot] = key_slot_of(record.key, record.next, PackedText{});
+  if (record.code & kHeads) {
+    std::size_t slot = headed_slot(id);
+    if (record.next == id) {
+      erase_key_slot(slot);
+    } else {
+      key_slots_[slot].head = record.next;
+      // The new head's text is not kept with it: its holder's text is read.
+      key_slots_[slot].holder = kNoHolderText;
+      records_[record.next].code |= kHeads;
+    }
   }
-  record.key.operacao = 0;
+  records_[record.previous].next = record.next;
+  records_[record.next].previous = record.previous;
+  record.code = 0;
   free_records_.push_back(id);
 }
 
@@ -149,12 +153,8 @@ void LiveExpressions::clear() {
   if (records_.size() * 8 >= key_slots_.size()) {
     for (KeySlot& slot : key_slots_) slot.head = kNone;
   } else {
-    std::size_t slots = key_slots_.size();
     for (std::uint32_t id = 0; id < records_.size(); ++id) {
-      if (records_[id].key.operacao == 0 || !heads_its_list(id)) continue;
-      std::size_t i = home(records_[id].key.hash, slots);
-      while (key_slots_[i].head != id) i = next_slot(i, slots);
-      key_slots_[i].head = kNone;
+      if (records_[id].code & kHeads) key_slots_[headed_slot(id)].head = kNone;
     }
   }
   key_count_ = 0;

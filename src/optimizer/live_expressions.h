@@ -42,18 +42,23 @@ class Names {
 };
 
 // An expression as the records are looked up by: the numbers of its
-// operand texts, and its operator; and its hash, from its operands' texts
-// (key_hash), so that its slot is known, and can be fetched, while their
-// numbers are still being looked up.
+// operand texts, and one word (`code`) of its operator (bits 0 to 7),
+// whether it is unary (bit 8) and the high bits of its hash (kHashBits),
+// from its operands' texts (key_hash): its slot is known, and can be
+// fetched, from the hash alone, while their numbers are still being looked
+// up.
 struct ExpressionKey {
+  static constexpr std::uint32_t kHashBits = ~std::uint32_t{0x1FF};
+
   std::uint32_t operando1 = 0;
   std::uint32_t operando2 = 0;
-  char operacao = 0;
-  bool unary = false;
-  std::uint32_t hash = 0;  // a function of the rest
-  bool operator==(const ExpressionKey& other) const {
-    return operando1 == other.operando1 && operando2 == other.operando2 &&
-           operacao == other.operacao && unary == other.unary;
+  std::uint32_t code = 0;
+
+  static ExpressionKey of(std::uint32_t operando1, std::uint32_t operando2, char operacao,
+                          bool unary, std::uint32_t hash) {
+    return ExpressionKey{operando1, operando2,
+                         static_cast<unsigned char>(operacao) | (unary ? 0x100u : 0u) |
+                             (hash & kHashBits)};
   }
 };
 
@@ -82,9 +87,10 @@ class LiveExpressions {
   // it is short, else unknown.
   void record(const ExpressionKey& key, std::uint32_t holder, PackedText holder_text,
               const std::uint32_t (&operands)[2], std::size_t position);
-  // Starts fetching the slot of `key`, to be looked up soon.
-  void prefetch(const ExpressionKey& key) const {
-    if (!key_slots_.empty()) prefetch_to_read(&key_slots_[home(key.hash, key_slots_.size())]);
+  // Starts fetching the slot of the key whose hash is `hash`, to be looked
+  // up soon.
+  void prefetch(std::uint32_t hash) const {
+    if (!key_slots_.empty()) prefetch_to_read(&key_slots_[home(hash, key_slots_.size())]);
   }
 
   // A record earliest() found: its number, for position() and holder(),
@@ -140,22 +146,22 @@ class LiveExpressions {
     std::uint32_t previous, next;
   };
   // A record keeps numbers only: its texts are those of its key and holder.
-  // The records of a key are a list from its head, which the table of keys
-  // holds; the head's `previous` is the list's last record.
-  struct alignas(64) Record {
-    ExpressionKey key;  // operacao 0: an ended record
+  // The records of a key are a ring from its head, which the table of keys
+  // holds: a record's key is its slot's, and the record keeps only the bits
+  // of its hash that find that slot, so it fits in 52 bytes (a program of
+  // distinct expressions keeps one record a line).
+  struct Record {
+    std::uint32_t code;            // the hash's kHashBits, and kHeads
     std::uint32_t position;        // lines are numbered in 32 bits
-    std::uint32_t previous, next;  // in the list of its key
+    std::uint32_t previous, next;  // in the ring of its key
     Link links[3];                 // in the lists of its names; the holder's last
     std::uint32_t holder() const { return links[2].name; }
   };
-  static_assert(sizeof(Record) == 64, "a record fills one cache line");
-  // A slot of the table of keys: a key's operands, and the record that
-  // heads its list (kNone: the slot is empty), with that record's holder's
-  // text when short, the usual answer to earliest(). The key's operator,
-  // whether it is unary and the low bits of its hash share one word
-  // (`code`), so the slot is 24 bytes: a program of distinct expressions
-  // keeps up to two slots a record.
+  static constexpr std::uint32_t kHeads = 1;  // it heads its key's ring
+  // A slot of the table of keys: a key's operands and code, and the record
+  // that heads its ring (kNone: the slot is empty), with that record's holder's
+  // text when short, the usual answer to earliest(): 24 bytes, a program
+  // of distinct expressions keeps up to two slots a record.
   struct KeySlot {
     std::uint64_t holder = kNoHolderText;  // text and size, see holder_text()
     std::uint32_t operando1 = 0;
@@ -164,13 +170,7 @@ class LiveExpressions {
     std::uint32_t head = kNone;
   };
   static_assert(sizeof(KeySlot) == 24, "a key's slot holds no padding");
-  // `code`: the operator in bits 0 to 7, unary in bit 8, and the hash's
-  // high bits above, which alone place a key (home()).
-  static constexpr std::uint32_t kHashBits = ~std::uint32_t{0x1FF};
-  static std::uint32_t key_code(const ExpressionKey& key) {
-    return static_cast<unsigned char>(key.operacao) | (key.unary ? 0x100u : 0u) |
-           (key.hash & kHashBits);
-  }
+  static constexpr std::uint32_t kHashBits = ExpressionKey::kHashBits;
   // A holder's text of up to 7 bytes is kept with its size in the top
   // byte, which its packed bytes leave 0; a longer one, or none, as this.
   static constexpr std::uint64_t kNoHolderText = ~std::uint64_t{0};
@@ -179,7 +179,7 @@ class LiveExpressions {
     bool kept = holder.known() && holder.size < sizeof holder.word;
     return KeySlot{
         kept ? holder.word | std::uint64_t{holder.size} << kHolderSizeShift : kNoHolderText,
-        key.operando1, key.operando2, key_code(key), head};
+        key.operando1, key.operando2, key.code, head};
   }
   static PackedText holder_text(const KeySlot& slot) {
     if (slot.holder == kNoHolderText) return PackedText{};
@@ -205,7 +205,8 @@ class LiveExpressions {
   // The size of table that `keys` fill to three slots in four: a slot is
   // large, and the probes of a run mostly stay within a cache line or two.
   static std::size_t slots_for(std::size_t keys) { return (keys * 4 + 2) / 3; }
-  bool heads_its_list(std::uint32_t record) const;
+  // The slot of the key whose ring `record` heads.
+  std::size_t headed_slot(std::uint32_t record) const;
 
   void end_records_made_before(Ends* list, std::size_t before);
   void end(std::uint32_t record);
@@ -237,7 +238,7 @@ class LiveExpressions {
 
 inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
   std::size_t slots = key_slots_.size();
-  std::uint32_t code = key_code(key);
+  std::uint32_t code = key.code;
   for (std::size_t i = home(code, slots);; i = next_slot(i, slots)) {
     const KeySlot& slot = key_slots_[i];
     if (slot.head == kNone || (slot.operando1 == key.operando1 &&
@@ -256,7 +257,7 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(
   if (from == 0 || records_[slot.head].position >= from) {
     return Found{slot.head, holder_text(slot)};
   }
-  for (std::uint32_t id = records_[slot.head].next; id != kNone; id = records_[id].next) {
+  for (std::uint32_t id = records_[slot.head].next; id != slot.head; id = records_[id].next) {
     if (records_[id].position >= from) return Found{id, PackedText{}};
   }
   return std::nullopt;
