@@ -28,24 +28,32 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              std::size_t position) {
   if ((key_count_ + 1) * 4 > key_slots_.size() * 3) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
-  auto made = static_cast<std::uint32_t>(position);
-  records_[id] = Record{key.code & kHashBits, made, id, id, {}};
+  Record& record = records_[id];
+  record.position = static_cast<std::uint32_t>(position);
+  std::uint32_t code = key.code & kHashBits;
   KeySlot& slot = key_slots_[key_slot(key)];
   std::uint32_t head = slot.head;
   if (head == kNone) {
     slot = key_slot_of(key, id, holder_text);
-    records_[id].code |= kHeads;
     ++key_count_;
+    record.code = code | kHeads;
+    record.previous = id;
+    record.next = id;
   } else {
-    std::uint32_t tail = records_[head].previous;
+    Record& first = records_[head];
+    std::uint32_t tail = first.previous;
     records_[tail].next = id;
-    records_[id].previous = tail;
-    records_[id].next = head;
-    records_[head].previous = id;
+    first.previous = id;
+    record.code = code;
+    record.previous = tail;
+    record.next = head;
   }
-  Record& record = records_[id];
   for (std::uint32_t i = 0; i < 2; ++i) {
-    if (operands[i] != kNoName) add_link(record.links[i], operands[i], link_id(id, i));
+    if (operands[i] != kNoName) {
+      add_link(record.links[i], operands[i], link_id(id, i));
+    } else {
+      record.links[i].name = kNoName;
+    }
   }
   add_link(record.links[2], holder, link_id(id, 2));
 }
@@ -126,7 +134,7 @@ void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
 void LiveExpressions::end(std::uint32_t id) {
   Record& record = records_[id];
   for (std::uint32_t i = 0; i < 3; ++i) {
-    if (record.links[i].name != kNoName) unlink(link_id(id, i));
+    if (record.links[i].name != kNoName) unlink(record.links[i], link_id(id, i));
   }
   if (record.code & kHeads) {
     std::size_t slot = headed_slot(id);

@@ -216,7 +216,7 @@ class LiveExpressions {
   }
   static std::uint32_t record_of(std::uint32_t link) { return link >> 2; }
   Link& link(std::uint32_t id) { return records_[record_of(id)].links[id & 3]; }
-  void unlink(std::uint32_t link);
+  void unlink(Link& entry, std::uint32_t link);
   // Adds `entry`, link `link`, to the end of the list of `name`.
   void add_link(Link& entry, std::uint32_t name, std::uint32_t link);
   // Makes room for lists up to that of `name`: kept out of add_link, which
@@ -279,8 +279,7 @@ inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint
 
 // Only the list's last entry has no next one; the first one's previous is
 // the last.
-inline void LiveExpressions::unlink(std::uint32_t id) {
-  Link& entry = link(id);
+inline void LiveExpressions::unlink(Link& entry, std::uint32_t id) {
   Ends& list = by_name_[entry.name];
   if (id == list.head) {
     list.head = entry.next;
