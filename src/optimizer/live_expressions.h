@@ -5,8 +5,10 @@
 // the records that an assignment touches. Texts are known by small numbers
 // (Names), so the indexes hash and compare numbers; each record is made
 // once and ended once, each in amortised constant time. The table of
-// expressions holds each key in its slot, and a record fills one cache
-// line: a look-up touches the slot, and the record only when it is found.
+// expressions holds each key in its slot, with what the usual rewrite
+// takes from the record heading it: a look-up touches the slot alone. A
+// program of distinct expressions keeps, for each line, a record, up to
+// two slots and the lists of three names: each is kept small.
 #pragma once
 
 #include <cstddef>
