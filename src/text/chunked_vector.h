@@ -19,7 +19,9 @@ class ChunkedVector {
   bool empty() const { return size_ == 0; }
 
   void push_back(const T& value) {
-    if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::make_unique<T[]>(kChunk));
+    // A chunk is left unset (no T{} written over it first): every element
+    // is written here before it is read.
+    if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));
     (*this)[size_++] = value;
   }
   // Makes the array `size` long, new elements as T{}.
