@@ -26,6 +26,7 @@ std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free
 void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              PackedText holder_text, const std::uint32_t (&operands)[2],
                              std::size_t position) {
+  // The test of slots_for(), with no division.
   if ((key_count_ + 1) * 4 > key_slots_.size() * 3) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
   Record& record = records_[id];
