@@ -42,6 +42,7 @@ class LabelAutomaton {
   // Where every label begins with the same byte, as numbered labels often
   // do, the search for it is the library's.
   const char* next_start(const char* from, const char* end) const {
+    if (from == end || begins_label_[static_cast<unsigned char>(*from)]) return from;
     if (only_start_ >= 0) {
       const void* found = std::memchr(from, only_start_, static_cast<std::size_t>(end - from));
       return found ? static_cast<const char*>(found) : end;
