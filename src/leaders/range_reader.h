@@ -130,18 +130,17 @@ class RangeReader {
   // Walks lanes `from` to `count` until each is read, its last state
   // looked at, or waits; a lane that is done leaves the turns of the others.
   void walk(std::size_t from, std::size_t count) {
-    std::size_t walking[kLanes];
+    Lane* walking[kLanes];
     std::size_t walkers = 0;
     for (std::size_t lane = from; lane < count; ++lane) {
-      const Lane& at = lanes_[lane];
+      Lane& at = lanes_[lane];
       if (at.ends.size() < kMostEnds && (at.next != at.end || at.unchecked))
-        walking[walkers++] = lane;
+        walking[walkers++] = &at;
     }
     while (walkers > 0) {
       for (std::size_t turn = 0; turn < walkers;) {
-        Lane& at = lanes_[walking[turn]];
-        if (at.unchecked) check(at);
-        if (at.next == at.end || at.ends.size() == kMostEnds) {
+        Lane& at = *walking[turn];
+        if ((at.unchecked && !check(at)) || at.next == at.end) {
           walking[turn] = walking[--walkers];
           continue;
         }
@@ -164,13 +163,15 @@ class RangeReader {
   }
 
   // Keeps where the last step ended a label, if it did; what take() will
-  // read of that label is asked for now.
-  void check(Lane& lane) {
+  // read of that label is asked for now. Whether the walk may go on: it
+  // waits once it met kMostEnds.
+  bool check(Lane& lane) {
     lane.unchecked = false;
     std::uint32_t longest = automaton_.longest_label(lane.state);
-    if (longest == LabelAutomaton::kNoLabel) return;
+    if (longest == LabelAutomaton::kNoLabel) return true;
     automaton_.prefetch_label(longest);
     lane.ends.push_back(End{lane.state, static_cast<std::size_t>(lane.next - lane.begin)});
+    return lane.ends.size() < kMostEnds;
   }
 
   // What the walk of the lane's line met so far: where no text ends, the
