@@ -206,11 +206,15 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
   std::vector<std::pair<std::size_t, std::size_t>> ranges =
       line_ranges(programa.line_count(), line_parts(programa, jobs));
   std::vector<std::size_t> first(ranges.size() + 1, 0);  // of each range's leaders
-  run_parts(ranges.size(), [&](std::size_t part) {
-    for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
-      if (marks.first(linha) != FirstMarks::kUnmarked) ++first[part + 1];
-    }
-  });
+  if (ranges.size() == 1 && marks.marked_lines()) {
+    first[1] = *marks.marked_lines();
+  } else {
+    run_parts(ranges.size(), [&](std::size_t part) {
+      for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
+        if (marks.first(linha) != FirstMarks::kUnmarked) ++first[part + 1];
+      }
+    });
+  }
   for (std::size_t part = 0; part < ranges.size(); ++part) first[part + 1] += first[part];
   std::vector<bloco_basico> leaders;
   fill_in_huge_pages(leaders, first.back(), bloco_basico{});
