@@ -58,10 +58,9 @@ class ResultsLog : public PassLog, public ValueLog {
   PassResults& results_;
 };
 
-// Keeps the texts the pass changed.
-auto rewritten_into(const Program& program, PassResults& results) {
-  return [&program, &results](std::size_t line, std::string_view text) {
-    if (text.data() == program.line(line).data()) return;
+// Keeps the texts the pass changed, the only ones it tells of.
+auto rewritten_into(PassResults& results) {
+  return [&results](std::size_t line, std::string_view text) {
     results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
   };
 }
@@ -74,16 +73,16 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
   ResultsLog log(results);
   if (level == Level::kValues) {
     ValueNumberingPass pass(results.texts, reasons ? &log : nullptr);
-    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results));
+    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(results));
     return;
   }
   BlockPass pass(results.texts, reasons ? &log : nullptr);
   if (threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead) {
     LinesAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
     optimize_lines(program, raiz, run.first, run.second, pass, ahead,
-                   rewritten_into(program, results));
+                   rewritten_into(results));
   } else {
-    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results));
+    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(results));
   }
 }
 

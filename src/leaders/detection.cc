@@ -89,7 +89,8 @@ constexpr std::size_t kAhead = 8;
 
 // Every jump marks the lines its rules make leaders, on up to `jobs` threads.
 // A jump's label is asked for 2 kAhead jumps before its marks are made, and
-// the lines it marks kAhead jumps before.
+// the lines it marks kAhead jumps before: the marks found then are kept for
+// the kAhead jumps until they are made.
 FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jobs) {
   std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
   FirstMarks marks(programa.line_count(), line_parts(programa, jobs), parts);
@@ -98,15 +99,21 @@ FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jo
     return rule_marks(jumps.index, jumps.all[number - 1], programa.line_count());
   };
   run_parts(ranges.size(), [&](std::size_t part) {
+    const std::size_t first = ranges[part].first;
     const std::size_t last = ranges[part].second;
-    for (std::size_t number = ranges[part].first; number <= last; ++number) {
+    std::array<std::array<RuleMark, kRulesPerJump>, kAhead> ahead;
+    for (std::size_t number = first; number < first + kAhead && number <= last; ++number) {
+      ahead[number % kAhead] = made_by(number);
+    }
+    for (std::size_t number = first; number <= last; ++number) {
       if (number + 2 * kAhead <= last && jumps.all[number + 2 * kAhead - 1].label != kNoLabel) {
         jumps.index.prefetch(jumps.all[number + 2 * kAhead - 1].label);
       }
+      const std::array<RuleMark, kRulesPerJump> made = ahead[number % kAhead];
       if (number + kAhead <= last) {
-        for (const RuleMark& ahead : made_by(number + kAhead)) marks.prefetch(ahead.linha);
+        ahead[number % kAhead] = made_by(number + kAhead);
+        for (const RuleMark& later : ahead[number % kAhead]) marks.prefetch(later.linha);
       }
-      std::array<RuleMark, kRulesPerJump> made = made_by(number);
       for (std::uint64_t rule = 0; rule < kRulesPerJump; ++rule) {
         if (made[rule].linha == 0) continue;
         marks.mark(made[rule].linha, (number - 1) * kRulesPerJump + rule + 1);
@@ -199,11 +206,15 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
   std::vector<std::pair<std::size_t, std::size_t>> ranges =
       line_ranges(programa.line_count(), line_parts(programa, jobs));
   std::vector<std::size_t> first(ranges.size() + 1, 0);  // of each range's leaders
-  run_parts(ranges.size(), [&](std::size_t part) {
-    for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
-      if (marks.first(linha) != FirstMarks::kUnmarked) ++first[part + 1];
-    }
-  });
+  if (ranges.size() == 1 && marks.marked_lines()) {
+    first[1] = *marks.marked_lines();
+  } else {
+    run_parts(ranges.size(), [&](std::size_t part) {
+      for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {
+        if (marks.first(linha) != FirstMarks::kUnmarked) ++first[part + 1];
+      }
+    });
+  }
   for (std::size_t part = 0; part < ranges.size(); ++part) first[part + 1] += first[part];
   std::vector<bloco_basico> leaders;
   fill_in_huge_pages(leaders, first.back(), bloco_basico{});

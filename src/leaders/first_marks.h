@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "text/prefetch.h"
 
@@ -29,6 +30,7 @@ class FirstMarks {
     std::atomic<std::uint64_t>& first = first_[linha];
     std::uint64_t seen = first.load(std::memory_order_relaxed);
     if (!shared_) {
+      if (seen == kUnmarked) ++marked_;
       if (seen == kUnmarked || place < seen) first.store(place, std::memory_order_relaxed);
       return;
     }
@@ -40,6 +42,12 @@ class FirstMarks {
   // random, and a marker that asks for the lines it will mark a few jumps
   // ahead waits on no one line.
   void prefetch(std::size_t linha) const { prefetch_to_write(&first_[linha]); }
+  // How many lines were marked, when one thread marked them all: it counts
+  // them as it goes, and the lines need not be read again to tell.
+  std::optional<std::size_t> marked_lines() const {
+    if (shared_) return std::nullopt;
+    return marked_;
+  }
   // The place of the first rule that marked line `linha`, or kUnmarked.
   // Read once every mark is made.
   std::uint64_t first(std::size_t linha) const {
@@ -49,6 +57,7 @@ class FirstMarks {
  private:
   std::unique_ptr<std::atomic<std::uint64_t>[]> first_;  // by line
   bool shared_;
+  std::size_t marked_ = 0;  // by the one thread, when not shared_
 };
 
 }  // namespace blocos

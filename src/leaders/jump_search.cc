@@ -68,6 +68,8 @@ class JumpsToNumber {
   std::size_t count_ = 0;
 };
 
+constexpr std::string_view kGoto = "goto";
+
 // The lines of lines `range` that contain "goto", found by searching the
 // range's text; each is then the line reached by walking on from the last,
 // as the lines between are few beside the bytes searched. A jump without a
@@ -80,11 +82,11 @@ RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t>
   std::string_view text = programa.lines(range.first, range.second + 1);
   std::size_t linha = range.first;
   std::string_view line = programa.line(linha);
-  for (std::size_t at = text.find("goto"); at != std::string_view::npos;) {
+  for (std::size_t at = text.find(kGoto); at != std::string_view::npos;) {
     while (line.data() + line.size() <= text.data() + at) line = programa.line(++linha);
     std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
     jumps.add(linha, jump_label(line, at - line_start).value_or(std::string_view()));
-    at = text.find("goto", line_start + line.size());
+    at = text.find(kGoto, line_start + line.size());
   }
   jumps.number();
   return found;

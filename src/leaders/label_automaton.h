@@ -17,6 +17,20 @@
 
 namespace blocos {
 
+namespace automaton_detail {
+
+// The bits set in each byte.
+constexpr std::array<unsigned char, 256> ones_in_bytes() {
+  std::array<unsigned char, 256> ones{};
+  for (unsigned byte = 1; byte < 256; ++byte) {
+    ones[byte] = static_cast<unsigned char>(ones[byte >> 1] + (byte & 1));
+  }
+  return ones;
+}
+inline constexpr std::array<unsigned char, 256> kOnesInByte = ones_in_bytes();
+
+}  // namespace automaton_detail
+
 class LabelAutomaton {
  public:
   static constexpr std::uint32_t kStart = 0;
@@ -42,6 +56,7 @@ class LabelAutomaton {
   // Where every label begins with the same byte, as numbered labels often
   // do, the search for it is the library's.
   const char* next_start(const char* from, const char* end) const {
+    if (from == end || begins_label_[static_cast<unsigned char>(*from)]) return from;
     if (only_start_ >= 0) {
       const void* found = std::memchr(from, only_start_, static_cast<std::size_t>(end - from));
       return found ? static_cast<const char*>(found) : end;
@@ -92,14 +107,14 @@ class LabelAutomaton {
     }
     return kStart;
   }
-  // The bits set in `mask`, counted without a call where the machine has
-  // no instruction for it.
+  // The bits set in the 16 of `mask`, counted without a call where the
+  // machine has no instruction for it: a byte at a time, from a table that
+  // stays in the nearest cache.
   static unsigned ones(unsigned mask) {
-    mask = mask - ((mask >> 1) & 0x5555u);
-    mask = (mask & 0x3333u) + ((mask >> 2) & 0x3333u);
-    mask = (mask + (mask >> 4)) & 0x0F0Fu;
-    return (mask + (mask >> 8)) & 0x1Fu;
+    return automaton_detail::kOnesInByte[mask & 0xFF] +
+           automaton_detail::kOnesInByte[(mask >> 8) & 0xFF];
   }
+
   void build(const std::vector<std::string_view>& labels, const std::vector<std::uint32_t>& order);
   void mark_near_children();
   void link();

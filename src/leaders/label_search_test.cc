@@ -97,6 +97,32 @@ TEST(LabelIndex, FindsTheSameWhereverTheRangesSplitARunOfMatches) {
   expect_direct(text, {"L1", "L11", "L111", "1"}, "a run of matches");
 }
 
+// Only the lines holding a byte that begins some label are walked: labels of
+// every first byte (and of one first byte alone, which is searched for
+// differently), at the ends of lines and of the text, overlapping, among
+// lines and empty lines that hold none, and more such lines than are walked
+// at once.
+TEST(LabelIndex, FindsLabelsOnlyOnTheLinesThatHoldTheirFirstBytes) {
+  using namespace std::string_literals;
+  std::vector<std::string> every_first;
+  std::string text;
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte == '\n' || byte == '\r' || byte == 0x1a) continue;
+    std::string label = std::string(1, static_cast<char>(byte)) + "q";
+    if (byte % 3 == 0) every_first.push_back(label);
+    text += (byte % 5 == 0 ? "" : "x=1\n\n") + std::string("y=") + label + "\n";
+    if (byte % 7 == 0) text += label + ": z\n" + label + "q" + label + "\n";
+  }
+  expect_direct(text + "qq", every_first, "labels of every first byte");
+  expect_direct(text + "zq", {"zq", "zqz", "qzq", "q"}, "labels with one first byte");
+  std::string runs;
+  for (int line = 0; line < 70; ++line) {
+    runs += line % 4 == 0 ? "t=1\n" : "L" + std::to_string(line % 9) + "\n";
+  }
+  expect_direct(runs + "L8", {"L8", "L1", "L", "8"}, "many lines of labels, the last unended");
+  expect_direct("aba\nb\nabab", {"aba", "bab", "ab", "b"}, "labels overlapping at line ends");
+}
+
 // A walk keeps what it met on a line only up to a bound, then waits for the
 // line to be taken: lines of labels longer than that, before, between and
 // after others, and a leading label past the bound.

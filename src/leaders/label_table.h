@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -21,12 +20,24 @@ namespace blocos {
 
 // The first eight bytes of `text`, the first one highest, zeros after its
 // end: two texts compare as their heads do, unless the heads are equal.
+// A label's few bytes are read in loads of a size known when compiled,
+// which overlap where the size is not a power of two: a copy of a size known
+// only at run time would be a call.
 inline std::uint64_t text_head(std::string_view text) {
-  unsigned char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-  std::memcpy(bytes, text.data(), text.size() < 8 ? text.size() : 8);
-  std::uint64_t head = 0;
-  for (unsigned char byte : bytes) head = head << 8 | byte;
-  return head;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  auto byte = [bytes](std::size_t at, unsigned place) {  // place 0 highest
+    return std::uint64_t{bytes[at]} << (56 - 8 * place);
+  };
+  auto four = [bytes](std::size_t at) {  // the first one highest
+    return std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 |
+           std::uint64_t{bytes[at + 2]} << 8 | std::uint64_t{bytes[at + 3]};
+  };
+  const std::size_t size = text.size();
+  if (size >= 8) return four(0) << 32 | four(4);
+  if (size >= 4) return four(0) << 32 | four(size - 4) << (64 - 8 * size);
+  if (size == 0) return 0;
+  return byte(0, 0) | byte(size / 2, static_cast<unsigned>(size / 2)) |
+         byte(size - 1, static_cast<unsigned>(size - 1));
 }
 
 class LabelTable {

@@ -35,6 +35,19 @@ TEST(LabelTable, NumbersTextsThatShareTheirFirstBytesApart) {
   EXPECT_EQ(table.find("a\0\0"s), std::nullopt);
 }
 
+// A text's head, read in loads that overlap, is its first eight bytes, the
+// first highest, then zeros: for every length, and bytes with the high bit.
+TEST(TextHead, IsTheFirstEightBytesFirstHighestThenZeros) {
+  const std::string bytes = "\x81" "bcdefgh\xffjk";
+  for (std::size_t size = 0; size <= bytes.size(); ++size) {
+    std::uint64_t expected = 0;
+    for (std::size_t at = 0; at < 8; ++at) {
+      expected = expected << 8 | (at < size ? static_cast<unsigned char>(bytes[at]) : 0u);
+    }
+    EXPECT_EQ(text_head(std::string_view(bytes.data(), size)), expected) << size;
+  }
+}
+
 TEST(LabelTable, KeepsItsNumbersAsItGrows) {
   std::vector<std::string> texts;
   for (int n = 0; n < 5000; ++n) texts.push_back("M" + std::to_string(n * 7919));

@@ -4,15 +4,24 @@
 
 namespace blocos {
 
+// The token scans of the rule, as plain loops over the few bytes of a jump's
+// line: the leader search reads a label for every jump.
 std::optional<std::string_view> jump_label(std::string_view line,
                                            std::size_t goto_at) {
-  std::optional<Token> jump_word = token_scan(line, goto_at, kBlankSet);
-  std::optional<Token> label = token_scan(line, jump_word->next, kBlankSet);
-  if (!label) return std::nullopt;
-  std::string_view text = label->in(line);
-  std::optional<Token> cut = token_scan(text, 0, "\n");
-  if (!cut) return std::nullopt;
-  return cut->in(text);
+  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  const std::size_t size = line.size();
+  std::size_t at = goto_at;
+  while (at < size && blank(line[at])) ++at;
+  while (at < size && !blank(line[at])) ++at;
+  while (at < size && blank(line[at])) ++at;
+  std::size_t begin = at;
+  while (at < size && !blank(line[at])) ++at;
+  const std::size_t end = at;
+  while (begin < end && line[begin] == '\n') ++begin;
+  if (begin == end) return std::nullopt;
+  std::size_t cut = begin;
+  while (cut < end && line[cut] != '\n') ++cut;
+  return line.substr(begin, cut - begin);
 }
 
 std::optional<LeadingLabel> leading_label(std::string_view line, std::size_t from) {

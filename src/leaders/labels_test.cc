@@ -45,5 +45,28 @@ TEST(LeadingLabels, AreWordsBeforeAColonThatNoEqualsSignFollows) {
   for (const Case& c : cases) EXPECT_EQ(leading_labels(c.line), c.labels) << c.line;
 }
 
+TEST(JumpLabel, IsTheWordAfterTheJumpWordLessItsLineFeeds) {
+  struct Case {
+    const char* line;
+    std::size_t goto_at;
+    std::optional<std::string> label;
+  };
+  const Case cases[] = {
+      {"goto L1\n", 0, "L1"},
+      {"goto L1", 0, "L1"},
+      {"if a < b goto \t L7 x\n", 11, "L7"},
+      {"gotoX\tL1;\n", 0, "L1;"},
+      {"goto\n", 0, std::nullopt},
+      {"goto", 0, std::nullopt},
+      {"goto \t \n", 0, std::nullopt},
+      {"goto \n\nL2\nz", 0, "L2"},
+      {"x goto  L3 \n", 2, "L3"},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string_view> found = jump_label(c.line, c.goto_at);
+    EXPECT_EQ(found ? std::optional<std::string>(*found) : std::nullopt, c.label) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace blocos

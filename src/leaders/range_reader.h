@@ -52,18 +52,32 @@ class RangeReader {
         uncarried_(searched.name_count) {}
 
   // Reads lines `range`, stopping once every label was found twice and
-  // every name carried.
+  // every name carried. A line with no byte that begins a label contains
+  // none and carries no name: the search for such a byte runs over the
+  // range's text at once, and only the lines it stops on take a lane.
   void read(const Program& programa, std::pair<std::size_t, std::size_t> range) {
-    for (std::size_t first = range.first;
-         first <= range.second && (uncontained_ > 0 || uncarried_ > 0); first += kLanes) {
-      std::size_t count = std::min(range.second - first + 1, kLanes);
-      for (std::size_t lane = 0; lane < count; ++lane)
-        start(lanes_[lane], programa.line(first + lane));
+    if (range.first > range.second) return;
+    std::size_t linha = range.first;
+    std::string_view line = programa.line(linha);
+    const std::string_view last = programa.line(range.second);
+    const char* const end = last.data() + last.size();
+    const char* from = line.data();
+    while (uncontained_ > 0 || uncarried_ > 0) {
+      std::size_t count = 0;
+      for (; count < kLanes; ++count) {
+        from = automaton_.next_start(from, end);
+        if (from == end) break;
+        while (from >= line.data() + line.size()) line = programa.line(++linha);
+        start(lanes_[count], line, from, linha);
+        from = line.data() + line.size();
+      }
+      if (count == 0) return;
+      walk(0, count);
       for (std::size_t lane = 0; lane < count; ++lane) {
         for (;;) {
-          walk(lane, count);
-          take(lanes_[lane], first + lane);
+          take(lanes_[lane]);
           if (lanes_[lane].next == lanes_[lane].end && !lanes_[lane].unchecked) break;
+          walk(lane, count);
         }
         for (std::uint32_t text : seen_) on_line_.reset(text);
         seen_.clear();
@@ -80,6 +94,7 @@ class RangeReader {
   // A line being read: how far its walk got, and what it met that was not
   // yet taken.
   struct Lane {
+    std::size_t linha;
     const char* begin;
     const char* next;
     const char* end;
@@ -99,8 +114,12 @@ class RangeReader {
   static constexpr std::size_t kLanes = 16;
   static constexpr std::size_t kMostEnds = std::size_t{1} << 14;
 
-  static void start(Lane& lane, std::string_view line) {
-    lane.begin = lane.next = line.data();
+  // Starts the walk of line `linha` at `from`, the first byte of it that
+  // begins a label.
+  static void start(Lane& lane, std::string_view line, const char* from, std::size_t linha) {
+    lane.linha = linha;
+    lane.begin = line.data();
+    lane.next = from;
     lane.end = line.data() + line.size();
     lane.state = LabelAutomaton::kStart;
     lane.unchecked = false;
@@ -109,17 +128,24 @@ class RangeReader {
   }
 
   // Walks lanes `from` to `count` until each is read, its last state
-  // looked at, or waits.
+  // looked at, or waits; a lane that is done leaves the turns of the others.
   void walk(std::size_t from, std::size_t count) {
-    for (bool walking = true; walking;) {
-      walking = false;
-      for (std::size_t lane = from; lane < count; ++lane) {
-        Lane& at = lanes_[lane];
-        if (at.ends.size() == kMostEnds) continue;
-        if (at.unchecked) check(at);
-        if (at.next == at.end || at.ends.size() == kMostEnds) continue;
+    Lane* walking[kLanes];
+    std::size_t walkers = 0;
+    for (std::size_t lane = from; lane < count; ++lane) {
+      Lane& at = lanes_[lane];
+      if (at.ends.size() < kMostEnds && (at.next != at.end || at.unchecked))
+        walking[walkers++] = &at;
+    }
+    while (walkers > 0) {
+      for (std::size_t turn = 0; turn < walkers;) {
+        Lane& at = *walking[turn];
+        if ((at.unchecked && !check(at)) || at.next == at.end) {
+          walking[turn] = walking[--walkers];
+          continue;
+        }
         step(at);
-        walking = true;
+        ++turn;
       }
     }
   }
@@ -137,18 +163,22 @@ class RangeReader {
   }
 
   // Keeps where the last step ended a label, if it did; what take() will
-  // read of that label is asked for now.
-  void check(Lane& lane) {
+  // read of that label is asked for now. Whether the walk may go on: it
+  // waits once it met kMostEnds.
+  bool check(Lane& lane) {
     lane.unchecked = false;
     std::uint32_t longest = automaton_.longest_label(lane.state);
-    if (longest == LabelAutomaton::kNoLabel) return;
+    if (longest == LabelAutomaton::kNoLabel) return true;
     automaton_.prefetch_label(longest);
     lane.ends.push_back(End{lane.state, static_cast<std::size_t>(lane.next - lane.begin)});
+    return lane.ends.size() < kMostEnds;
   }
 
-  // What the walk of line `linha` met so far: where no text ends, the line
-  // contains no label and a leading label that ends there carries no name.
-  void take(Lane& lane, std::size_t linha) {
+  // What the walk of the lane's line met so far: where no text ends, the
+  // line contains no label and a leading label that ends there carries no
+  // name.
+  void take(Lane& lane) {
+    const std::size_t linha = lane.linha;
     if (lane.ends.empty()) return;
     std::string_view line(lane.begin, static_cast<std::size_t>(lane.end - lane.begin));
     if (!lane.leading_read) {

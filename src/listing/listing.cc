@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 
 namespace blocos {
 
@@ -23,11 +24,17 @@ void write_listing_lines(const Program& programa, const std::vector<Block>& bloc
   for (; block != blocks.end() && (block->first_line <= last || last_lines); ++block) {
     saida.write(programa.lines(written, block->first_line));
     written = block->first_line;
-    char number[24];
-    char* end = std::to_chars(number, number + sizeof number, block->number).ptr;
-    saida.write(block->number == 1 ? "BLOCO BASICO " : "\n\nBLOCO BASICO ");
-    saida.write(std::string_view(number, end - number));
-    saida.write("\n\n");
+    // The header is made whole and written at once: the blocks are many.
+    constexpr std::string_view kHeader = "\n\nBLOCO BASICO ";
+    char header[kHeader.size() + 24];
+    kHeader.copy(header, kHeader.size());
+    char* end =
+        std::to_chars(header + kHeader.size(), header + sizeof header - 2, block->number).ptr;
+    *end++ = '\n';
+    *end++ = '\n';
+    // The first block's header has no blank lines before it.
+    const std::size_t from = block->number == 1 ? 2 : 0;
+    saida.write(std::string_view(header + from, static_cast<std::size_t>(end - header) - from));
   }
   saida.write(programa.lines(written, last + 1));
 }

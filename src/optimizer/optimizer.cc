@@ -12,12 +12,16 @@ namespace blocos {
 
 namespace {
 
-// `feed(linha)` gives line `linha` to the pass, and its text after it. The
-// common-subexpression pass is told how long each block is before it
+// `feed(linha, line)` gives line `linha`, whose text is `line`, to the pass,
+// and its text after it. `visit` is told of every line, or with
+// `changed_only` of those whose text is no longer the line's own: most lines
+// keep theirs, and a call through `visit` for each of them would be spent.
+// The common-subexpression pass is told how long each block is before it
 // starts.
 template <typename Pass, typename Feed>
-void optimize_fed(const LeaderList& raiz, std::size_t first, std::size_t last, Pass& parser,
-                  const Feed& feed, const LineVisitor& visit) {
+void optimize_fed(const Program& programa, const LeaderList& raiz, std::size_t first,
+                  std::size_t last, Pass& parser, const Feed& feed, const LineVisitor& visit,
+                  bool changed_only) {
   auto nobb = std::lower_bound(  // the next leader
       raiz.leaders().begin(), raiz.leaders().end(), first,
       [](const bloco_basico& leader, std::size_t linha) { return leader.linha < linha; });
@@ -34,49 +38,52 @@ void optimize_fed(const LeaderList& raiz, std::size_t first, std::size_t last, P
       ++nobb;
       begin_block(linha);
     }
-    visit(linha, feed(linha));
+    const std::string_view line = programa.line(linha);
+    const std::string_view text = feed(linha, line);
+    if (!changed_only || text.data() != line.data()) visit(linha, text);
   }
 }
 
 template <typename Pass>
 void optimize_with(const Program& programa, const LeaderList& raiz, std::size_t first,
-                   std::size_t last, Pass& parser, const LineVisitor& visit) {
+                   std::size_t last, Pass& parser, const LineVisitor& visit, bool changed_only) {
   optimize_fed(
-      raiz, first, last, parser,
-      [&](std::size_t linha) { return parser.line(programa.line(linha), linha); }, visit);
+      programa, raiz, first, last, parser,
+      [&](std::size_t linha, std::string_view line) { return parser.line(line, linha); }, visit,
+      changed_only);
 }
 
 }  // namespace
 
 void optimize(const Program& programa, const LeaderList& raiz, BlockPass& parser,
               const LineVisitor& visit) {
-  optimize_with(programa, raiz, 1, programa.line_count(), parser, visit);
+  optimize_with(programa, raiz, 1, programa.line_count(), parser, visit, false);
 }
 
 void optimize(const Program& programa, const LeaderList& raiz, ValueNumberingPass& parser,
               const LineVisitor& visit) {
-  optimize_with(programa, raiz, 1, programa.line_count(), parser, visit);
+  optimize_with(programa, raiz, 1, programa.line_count(), parser, visit, false);
 }
 
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, BlockPass& parser, const LineVisitor& visit) {
-  optimize_with(programa, raiz, first, last, parser, visit);
+  optimize_with(programa, raiz, first, last, parser, visit, true);
 }
 
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit) {
-  optimize_with(programa, raiz, first, last, parser, visit);
+  optimize_with(programa, raiz, first, last, parser, visit, true);
 }
 
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, BlockPass& parser, LinesAhead& ahead,
                     const LineVisitor& visit) {
   optimize_fed(
-      raiz, first, last, parser,
-      [&](std::size_t linha) {
-        return parser.line(programa.line(linha), ahead.prepared(linha), linha);
+      programa, raiz, first, last, parser,
+      [&](std::size_t linha, std::string_view line) {
+        return parser.line(line, ahead.prepared(linha), linha);
       },
-      visit);
+      visit, true);
 }
 
 }  // namespace blocos

@@ -30,7 +30,9 @@ void optimize(const Program& programa, const LeaderList& raiz, ValueNumberingPas
 // The same over lines `first` to `last` only, a run of whole blocks (line
 // `first` is 1 or a leader's, line `last` the program's last or the one
 // before a leader's), with `parser` starting afresh: runs of blocks are
-// independent, so each can have a pass, and a thread, of its own.
+// independent, so each can have a pass, and a thread, of its own. Only the
+// lines whose text the pass changed (a text that is not a view of the
+// line's own) are given to `visit`.
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, BlockPass& parser, const LineVisitor& visit);
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,

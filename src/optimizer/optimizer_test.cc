@@ -54,6 +54,21 @@ TEST(Optimize, ALeaderOnLineOneAndTheLastLineWithoutLineFeed) {
   EXPECT_EQ(optimize(program, raiz), "x=a+b\ny= x\nz=a+b");
 }
 
+// A run of blocks tells only of the lines the pass rewrote, with their new
+// texts, in order.
+TEST(Optimize, ARunOfBlocksTellsOnlyOfTheLinesItRewrote) {
+  Program program(kRoad + "x=a+b\nv=a+b\nv=a+b\n");
+  LeaderList raiz;
+  raiz.insere_bloco_basico(program.line(5), 5);
+  BlockPass parser;
+  std::string told;
+  optimize_lines(program, raiz, 1, program.line_count(), parser,
+                 [&](std::size_t linha, std::string_view texto) {
+                   told += std::to_string(linha) + ":" + std::string(texto);
+                 });
+  EXPECT_EQ(told, "2:y= x\n8:v= x\n9:v= x\n");
+}
+
 TEST(Optimize, AnEmptyProgramWritesNothing) {
   EXPECT_EQ(optimize(Program(""), LeaderList{}), "");
 }

@@ -4,6 +4,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "text/line_feeds.h"
 #include "text/parallel_runs.h"
 
@@ -15,6 +19,21 @@ constexpr char kCtrlZ = 26;
 
 std::size_t line_feed_count(const char* from, const char* to) {
   std::size_t count = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at once: each byte of `column` counts the line feeds in
+  // its place of up to 255 blocks, then the columns are summed.
+  const __m128i feed = _mm_set1_epi8('\n');
+  while (to - from >= 16) {
+    __m128i column = _mm_setzero_si128();
+    for (int block = 0; block < 255 && to - from >= 16; ++block, from += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      column = _mm_sub_epi8(column, _mm_cmpeq_epi8(bytes, feed));
+    }
+    std::uint64_t sums[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(column, _mm_setzero_si128()));
+    count += sums[0] + sums[1];
+  }
+#endif
   for (; to - from >= 8; from += 8) {
     // One top bit a line feed: their sum fits the top byte.
     count += (((line_feeds_in(word_at(from)) >> 7) * 0x0101010101010101) >> 56);
@@ -24,10 +43,21 @@ std::size_t line_feed_count(const char* from, const char* to) {
 }
 
 // Calls found(offset) for the offset from `from` of each line feed up to
-// `to`, in order: a word at a time, since most lines are short.
+// `to`, in order: sixteen bytes at a time where the processor compares them
+// at once, else a word at a time, since most lines are short.
 template <typename Found>
 void each_line_feed(const char* from, const char* to, Found found) {
   const char* start = from;
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  for (; to - from >= 16; from += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+    for (; feeds != 0; feeds &= feeds - 1) {
+      found(static_cast<std::size_t>(from - start) + static_cast<unsigned>(__builtin_ctz(feeds)));
+    }
+  }
+#endif
   for (; to - from >= 8; from += 8) {
     for (std::uint64_t feeds = line_feeds_in(word_at(from)); feeds != 0; feeds &= feeds - 1) {
       found(static_cast<std::size_t>(from - start) + first_line_feed(feeds));

@@ -27,9 +27,11 @@ class Program {
   explicit Program(std::string_view bytes, std::size_t parts = 1);
 
   std::size_t line_count() const { return starts_.size() - 1; }
+  // Asked for every line by every pass: the line's bounds are the text's,
+  // so no check of them is made.
   std::string_view line(std::size_t number) const {
-    return text_.view().substr(
-        starts_[number - 1], starts_[number] - starts_[number - 1]);
+    return std::string_view(text_.data() + starts_[number - 1],
+                            starts_[number] - starts_[number - 1]);
   }
   // Lines `first` up to but not including `last`, as one text.
   std::string_view lines(std::size_t first, std::size_t last) const {

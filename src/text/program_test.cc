@@ -113,6 +113,17 @@ TEST(Program, ReadsRandomBytesTheSameCutIntoRanges) {
   }
 }
 
+// Long enough that the line feeds are counted and found in many blocks of
+// bytes, with runs of them longer than any block.
+TEST(Program, ReadsALongTextTheSameCutIntoRanges) {
+  std::mt19937 random(16);
+  const std::string alphabet = "ab=\n\r ";
+  std::string bytes(20000, ' ');
+  for (char& c : bytes) c = alphabet[random() % alphabet.size()];
+  bytes.replace(3000, 12000, std::string(12000, '\n'));
+  expect_cut_reads_alike(bytes, {2, 3, 7, 64}, "a long text");
+}
+
 TEST(Program, ManyMoreRangesThanBytes) {
   const Program program("a\r\nb", 1000);
   EXPECT_EQ(lines_of(program), (std::vector<std::string>{"a\n", "b"}));
