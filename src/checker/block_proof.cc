@@ -8,6 +8,8 @@
 
 #include <cctype>
 
+#include "text/prefetch.h"
+
 namespace blocos {
 
 namespace {
@@ -43,6 +45,16 @@ void BlockProof::start_block() {
   everything_line_ = 0;
   memory_ = terms_.memory(0);
   memory_line_ = 0;
+}
+
+void BlockProof::prefetch_binding(const TextKey& key) const {
+  std::optional<std::uint32_t> number = terms_.find_text(key);
+  if (number && *number < bindings_.size()) prefetch_to_read(&bindings_[*number]);
+}
+
+void BlockProof::prefetch_term(const TextKey& key) const {
+  std::optional<std::uint32_t> number = terms_.find_text(key);
+  if (number && *number < bindings_.size()) terms_.prefetch(bindings_[*number].term);
 }
 
 BlockProof::Binding& BlockProof::binding(std::string_view name) {
@@ -117,8 +129,13 @@ void BlockProof::apply(const CheckedLine& line, std::uint32_t number) {
 std::optional<Reason> BlockProof::line(std::string_view input, std::string_view output,
                                        std::uint32_t number) {
   const CheckedLine& in = input_reader_.read(input);
-  if (input != output) {
-    const CheckedLine& out = output_reader_.read(output);
+  return line(in, input == output ? nullptr : &output_reader_.read(output), number);
+}
+
+std::optional<Reason> BlockProof::line(const CheckedLine& in, const CheckedLine* output,
+                                       std::uint32_t number) {
+  if (output != nullptr) {
+    const CheckedLine& out = *output;
     Reason why;
     why.effect = in.effect;
     why.target = std::string(in.target);

@@ -25,7 +25,21 @@ class BlockProof {
   // Runs line `number` of the block, as read and as optimized. Gives why it
   // is not proved, if it is not.
   std::optional<Reason> line(std::string_view input, std::string_view output, std::uint32_t number);
+  // The same for the line already read: `output` is none when the optimized
+  // text is the one read.
+  std::optional<Reason> line(const CheckedLine& input, const CheckedLine* output,
+                             std::uint32_t number);
   void start_block();
+
+  // What makes the keys of the names the proof looks up, for threads that
+  // read lines ahead of it.
+  const TextKeys& name_keys() const { return terms_.text_keys(); }
+  // Starts fetching what a look-up of the name `key` reads first: its
+  // slot; then, once that is fetched, its binding.
+  void prefetch_name(const TextKey& key) const { terms_.prefetch(key); }
+  void prefetch_binding(const TextKey& key) const;
+  // And once the binding is fetched, the term it holds.
+  void prefetch_term(const TextKey& key) const;
 
  private:
   // What a variable holds, and the line that put it there (0: the block's

@@ -62,6 +62,13 @@ struct Verification {
   std::vector<Unproved> unproved;  // in block order, one for each block at most
 };
 
+// The optimized program as the lines whose optimized text is not the
+// input's, in line order (line feeds included): between them it is the
+// input as it stands. The texts must stay valid until verify() returns.
+// The blocks are proved on up to `jobs` threads.
+Verification verify(const Program& input, const std::vector<Block>& blocks,
+                    const std::vector<Analysis::RewrittenLine>& rewritten, unsigned jobs = 1);
+
 // The optimized text of a line (1-based), line feed included; it must stay
 // valid until verify() returns. verify() asks for each line once, in order.
 using OptimizedLine = std::function<std::string_view(std::size_t line)>;

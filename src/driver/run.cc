@@ -1,6 +1,8 @@
 // The run sequence: read, analyse, write each output, view.
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <system_error>
 
 #include "analysis/analysis.h"
 #include "driver/extra_outputs.h"
@@ -172,6 +174,23 @@ void show(std::ostream& out, std::ostream& err) {
   }
 }
 
+// The verification, begun beside the writing of the outputs when the run
+// has threads to spare: both only read the analysis.
+std::future<Verification> verification_of(const Program& programa, const Analysis& analysis,
+                                          unsigned jobs) {
+  auto verification = [&programa, &analysis, jobs] {
+    return verify_analysis(programa, analysis, jobs);
+  };
+  if (jobs > 1) {
+    try {
+      return std::async(std::launch::async, verification);
+    } catch (const std::system_error&) {
+      // No thread to be had: it runs when its result is asked for.
+    }
+  }
+  return std::async(std::launch::deferred, verification);
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, FileSystem& fs,
@@ -193,6 +212,8 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   wanted.jobs = jobs;
   const Analysis analysis = analyse(programa, wanted);
 
+  std::future<Verification> verification;
+  if (options.verify) verification = verification_of(programa, analysis, jobs);
   Written written = write_outputs(fs, options, programa, analysis, jobs, out, err);
 
   // A viewer and an output on standard output would fight over the terminal.
@@ -202,7 +223,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   if (written.results && !to_standard_output) show(out, err);
   if (!(written.results && written.drawn && written.explained)) return kFailure;
   if (!options.verify) return kSuccess;
-  return print_verification(verify_analysis(programa, analysis), out) ? kSuccess : kUnproved;
+  return print_verification(verification.get(), out) ? kSuccess : kUnproved;
 }
 
 }  // namespace blocos
