@@ -74,7 +74,14 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
   ResultsLog log(results);
   if (level == Level::kValues) {
     ValueNumberingPass pass(results.texts, reasons ? &log : nullptr);
-    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results));
+    if (threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead) {
+      StatementsAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
+      optimize_lines(program, raiz, run.first, run.second, pass, ahead,
+                     rewritten_into(program, results));
+    } else {
+      optimize_lines(program, raiz, run.first, run.second, pass,
+                     rewritten_into(program, results));
+    }
     return;
   }
   BlockPass pass(results.texts, reasons ? &log : nullptr);

@@ -1,12 +1,13 @@
-// The lines of a run prepared for the common-subexpression pass ahead of
-// it, on threads of their own (prepared_ahead.h). A line prepared is the
-// same whoever prepares it, so what the pass reads is the same for any
-// number of threads, none included.
+// The lines of a run prepared for a pass ahead of it, on threads of their
+// own (prepared_ahead.h): for the common-subexpression pass, and for value
+// numbering. A line prepared is the same whoever prepares it, so what the
+// pass reads is the same for any number of threads, none included.
 #pragma once
 
 #include <cstddef>
 
 #include "optimizer/prepared_line.h"
+#include "optimizer/prepared_statement.h"
 #include "text/prepared_ahead.h"
 #include "text/program.h"
 
@@ -27,6 +28,24 @@ class LinesAhead : public PreparedAhead<PreparedLine> {
       : PreparedAhead(
             first, last,
             [&program, preparer](std::size_t from, std::size_t end, PreparedLine* lines) {
+              for (std::size_t line = from; line < end; ++line) {
+                preparer.prepare(program.line(line), lines[line - from]);
+              }
+            },
+            threads, chunk_lines) {}
+};
+
+class StatementsAhead : public PreparedAhead<PreparedStatement> {
+ public:
+  // A prepared statement is about 150 bytes.
+  static constexpr std::size_t kChunkLines = 1 << 11;
+
+  StatementsAhead(const Program& program, std::size_t first, std::size_t last,
+                  const StatementPreparer& preparer, unsigned threads,
+                  std::size_t chunk_lines = kChunkLines)
+      : PreparedAhead(
+            first, last,
+            [&program, preparer](std::size_t from, std::size_t end, PreparedStatement* lines) {
               for (std::size_t line = from; line < end; ++line) {
                 preparer.prepare(program.line(line), lines[line - from]);
               }

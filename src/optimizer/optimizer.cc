@@ -68,4 +68,39 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
       visit);
 }
 
+// What a line some lines ahead looks up is fetched while the pass takes
+// the lines before it, each step once the one before is in: its names'
+// slots, their states, its expression's slot, its value, its holder's state.
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, ValueNumberingPass& parser, StatementsAhead& ahead,
+                    const LineVisitor& visit) {
+  constexpr std::size_t kSlotsAhead = 16;
+  constexpr std::size_t kStatesAhead = 8;
+  constexpr std::size_t kExpressionsAhead = 4;
+  constexpr std::size_t kValuesAhead = 2;
+  constexpr std::size_t kHoldersAhead = 1;
+  optimize_fed(
+      raiz, first, last, parser,
+      [&](std::size_t linha) {
+        const PreparedStatement& prepared = ahead.prepared(linha);
+        if (const PreparedStatement* later = ahead.in_chunk(linha + kSlotsAhead)) {
+          parser.prefetch_names(*later);
+        }
+        if (const PreparedStatement* later = ahead.in_chunk(linha + kStatesAhead)) {
+          parser.prefetch_states(*later);
+        }
+        if (const PreparedStatement* later = ahead.in_chunk(linha + kExpressionsAhead)) {
+          parser.prefetch_expression(*later);
+        }
+        if (const PreparedStatement* later = ahead.in_chunk(linha + kValuesAhead)) {
+          parser.prefetch_value(*later);
+        }
+        if (const PreparedStatement* later = ahead.in_chunk(linha + kHoldersAhead)) {
+          parser.prefetch_holder(*later);
+        }
+        return parser.line(programa.line(linha), prepared, linha);
+      },
+      visit);
+}
+
 }  // namespace blocos

@@ -17,6 +17,7 @@ using LineVisitor = std::function<void(std::size_t linha, std::string_view texto
 
 class BlockPass;
 class LinesAhead;
+class StatementsAhead;
 class ValueNumberingPass;
 
 // Cuts the program into blocks at the leaders' line numbers and optimizes
@@ -39,6 +40,9 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
 // `first` to `last` for `parser` ahead of it.
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, BlockPass& parser, LinesAhead& ahead,
+                    const LineVisitor& visit);
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, ValueNumberingPass& parser, StatementsAhead& ahead,
                     const LineVisitor& visit);
 
 }  // namespace blocos

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "text/prefetch.h"
+
 namespace blocos {
 
 template <typename Key, typename Value, typename Hash = std::hash<Key>>
@@ -27,6 +29,11 @@ class FlatMap {
   }
   Value* find(const Key& key) {
     return const_cast<Value*>(static_cast<const FlatMap&>(*this).find(key));
+  }
+
+  // Starts fetching the slot a look-up of `key` begins at.
+  void prefetch(const Key& key) const {
+    if (!slots_.empty()) prefetch_to_read(&slots_[hash_(key) & mask()]);
   }
 
   // The value of `key`, made as Value{} if it was absent.
