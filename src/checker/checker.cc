@@ -56,26 +56,31 @@ class OptimizedLines {
   Rewritten::const_iterator end_;
 };
 
-// A line as read for its proof, ahead of it, with the keys of the first
-// few names its proof looks up, for the proof to fetch ahead.
+// A line as read for its proof, ahead of it, with the keys of the names
+// its proof looks up when they are few: the proof finds them with no hash
+// of its own, and fetches them ahead.
 struct ReadLine {
-  static constexpr std::size_t kKeys = 4;
   bool same = true;  // the optimized text is the input's
-  std::uint8_t keys = 0;
   CheckedLine input;
   CheckedLine output;  // when it is not
-  TextKey key[kKeys];
+  // The input's operands and target, then the output's operands.
+  TextKey key[5];
+  std::uint8_t keys = 0;
+  BlockProof::Keys known;  // into `key`; valid where the line was prepared
 };
 
-// The names a value reads: its operands, literals among them.
-void add_keys(const TextKeys& keys, const CheckedLine& line, ReadLine& read) {
-  auto add = [&](std::string_view name) {
-    if (read.keys < ReadLine::kKeys) read.key[read.keys++] = keys.key(name);
-  };
-  if (line.effect == LineEffect::kValue) {
-    for (std::string_view operand : line.value.operands) add(operand);
+// Keys for the operands of the value of `line`, and for its target when
+// `target`, if the line's value is one whose names are few.
+const TextKey* add_keys(const TextKeys& keys, const CheckedLine& line, bool target,
+                        ReadLine& read, const TextKey** target_key) {
+  if (line.effect != LineEffect::kValue || line.value.op == 'r') return nullptr;
+  const TextKey* operands = read.key + read.keys;
+  for (std::string_view operand : line.value.operands) read.key[read.keys++] = keys.key(operand);
+  if (target) {
+    *target_key = read.key + read.keys;
+    read.key[read.keys++] = keys.key(line.target);
   }
-  if (!line.target.empty()) add(line.target);
+  return operands;
 }
 
 // Reads lines [from, end) for their proof.
@@ -89,11 +94,12 @@ void read_lines(const Program& input, const Rewritten& rewritten, const TextKeys
     std::string_view after = optimized.line(line);
     read.same = before == after;
     read.keys = 0;
+    read.known = BlockProof::Keys{};
     reader.read(before, read.input);
-    add_keys(keys, read.input, read);
+    read.known.input_operands = add_keys(keys, read.input, true, read, &read.known.input_target);
     if (!read.same) {
       reader.read(after, read.output);
-      add_keys(keys, read.output, read);
+      read.known.output_operands = add_keys(keys, read.output, false, read, nullptr);
     }
   }
 }
@@ -143,7 +149,7 @@ void prove(const Program& input, const Rewritten& rewritten, const Block& block,
       for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_term(later->key[k]);
     }
     if (std::optional<Reason> why =
-            proof.line(read.input, read.same ? nullptr : &read.output, line)) {
+            proof.line(read.input, read.same ? nullptr : &read.output, line, read.known)) {
       return unproved(line, std::move(*why));
     }
   }
