@@ -145,8 +145,12 @@ void prove(const Program& input, const Rewritten& rewritten, const Block& block,
     if (const ReadLine* later = ahead.in_chunk(line + kBindingsAhead)) {
       for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_binding(later->key[k]);
     }
+    // Only a rewritten line's value is compared, with the term its holder
+    // has held since some line far back.
     if (const ReadLine* later = ahead.in_chunk(line + kTermsAhead)) {
-      for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_term(later->key[k]);
+      if (const TextKey* output = later->known.output_operands) {
+        for (const TextKey* k = output; k < later->key + later->keys; ++k) proof.prefetch_term(*k);
+      }
     }
     if (std::optional<Reason> why =
             proof.line(read.input, read.same ? nullptr : &read.output, line, read.known)) {

@@ -2,6 +2,7 @@
 #include "optimizer.h"
 
 #include <algorithm>
+#include <array>
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/lines_ahead.h"
@@ -70,7 +71,8 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
 
 // What a line some lines ahead looks up is fetched while the pass takes
 // the lines before it, each step once the one before is in: its names'
-// slots, their states, its expression's slot, its value, its holder's state.
+// slots, their states, its expression's slot, its value, its holder's
+// state. The steps of the last few lines are kept in a ring.
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, ValueNumberingPass& parser, StatementsAhead& ahead,
                     const LineVisitor& visit) {
@@ -79,6 +81,10 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
   constexpr std::size_t kExpressionsAhead = 4;
   constexpr std::size_t kValuesAhead = 2;
   constexpr std::size_t kHoldersAhead = 1;
+  std::array<ValueNumberingPass::Ahead, 8> steps{};
+  auto step = [&steps](std::size_t linha) -> ValueNumberingPass::Ahead& {
+    return steps[linha % steps.size()];
+  };
   optimize_fed(
       raiz, first, last, parser,
       [&](std::size_t linha) {
@@ -89,15 +95,11 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
         if (const PreparedStatement* later = ahead.in_chunk(linha + kStatesAhead)) {
           parser.prefetch_states(*later);
         }
-        if (const PreparedStatement* later = ahead.in_chunk(linha + kExpressionsAhead)) {
-          parser.prefetch_expression(*later);
-        }
-        if (const PreparedStatement* later = ahead.in_chunk(linha + kValuesAhead)) {
-          parser.prefetch_value(*later);
-        }
-        if (const PreparedStatement* later = ahead.in_chunk(linha + kHoldersAhead)) {
-          parser.prefetch_holder(*later);
-        }
+        const PreparedStatement* later = ahead.in_chunk(linha + kExpressionsAhead);
+        step(linha + kExpressionsAhead) =
+            later != nullptr ? parser.prefetch_expression(*later) : ValueNumberingPass::Ahead{};
+        parser.prefetch_value(step(linha + kValuesAhead));
+        parser.prefetch_holder(step(linha + kHoldersAhead));
         return parser.line(programa.line(linha), prepared, linha);
       },
       visit);

@@ -55,57 +55,48 @@ void ValueNumberingPass::prefetch_states(const PreparedStatement& later) const {
   if (!later.statement.second.empty()) state(later.second);
 }
 
-std::optional<ValueNumberingPass::ExpressionAhead> ValueNumberingPass::expression_ahead(
+// The key is the one the line would look up, if its operands kept the
+// values they hold now.
+ValueNumberingPass::Ahead ValueNumberingPass::prefetch_expression(
     const PreparedStatement& later) const {
   const Statement& statement = later.statement;
-  if (statement.kind != StatementKind::kPlain || statement.op == '=') return std::nullopt;
+  if (statement.kind != StatementKind::kPlain || statement.op == '=') return Ahead{};
   auto value = [this](const TextKey& operand) -> std::optional<std::uint64_t> {
+    // A literal's value is its expression's: fetched no further ahead.
+    if (is_literal(operand.text)) return std::nullopt;
     std::optional<std::uint32_t> id = name_ids_.find(operand);
-    if (!id) return std::nullopt;
-    if (is_literal(operand.text)) {
-      // A literal's value is its expression's: fetched no further ahead.
-      return std::nullopt;
-    }
-    if (*id >= names_.size()) return std::nullopt;
+    if (!id || *id >= names_.size()) return std::nullopt;
     const Name& n = names_[*id];
     if (n.value == kNone || n.epoch != epoch_) return std::nullopt;
     return n.value;
   };
   std::optional<std::uint64_t> a = value(later.first);
-  if (!a) return std::nullopt;
+  if (!a) return Ahead{};
   std::uint64_t b = 0;
   if (!statement.second.empty()) {
     std::optional<std::uint64_t> second = value(later.second);
-    if (!second) return std::nullopt;
+    if (!second) return Ahead{};
     b = *second;
   }
   if ((statement.op == '+' || statement.op == '*') && b < *a) std::swap(*a, b);
-  return ExpressionAhead{static_cast<std::uint32_t>(kOperators.find(statement.op)), *a << 32 | b};
+  Ahead ahead{true, static_cast<std::uint32_t>(kOperators.find(statement.op)), *a << 32 | b,
+              kNone};
+  expressions_[ahead.op].prefetch(ahead.key);
+  return ahead;
 }
 
-void ValueNumberingPass::prefetch_expression(const PreparedStatement& later) const {
-  if (std::optional<ExpressionAhead> e = expression_ahead(later)) {
-    expressions_[e->op].prefetch(e->key);
-  }
+void ValueNumberingPass::prefetch_value(Ahead& later) const {
+  if (!later.expression) return;
+  const std::uint32_t* value = expressions_[later.op].find(later.key);
+  if (value == nullptr || *value - 1 >= values_.size()) return;
+  later.value = *value - 1;
+  prefetch_to_read(&values_[later.value]);
 }
 
-const ValueNumberingPass::Value* ValueNumberingPass::value_ahead(
-    const PreparedStatement& later) const {
-  std::optional<ExpressionAhead> e = expression_ahead(later);
-  if (!e) return nullptr;
-  const std::uint32_t* value = expressions_[e->op].find(e->key);
-  return value != nullptr && *value - 1 < values_.size() ? &values_[*value - 1] : nullptr;
-}
-
-void ValueNumberingPass::prefetch_value(const PreparedStatement& later) const {
-  if (const Value* value = value_ahead(later)) prefetch_to_read(value);
-}
-
-void ValueNumberingPass::prefetch_holder(const PreparedStatement& later) const {
-  const Value* value = value_ahead(later);
-  if (value != nullptr && value->first_name < names_.size()) {
-    prefetch_to_read(&names_[value->first_name]);
-  }
+void ValueNumberingPass::prefetch_holder(const Ahead& later) const {
+  if (later.value >= values_.size()) return;
+  std::uint32_t holder = values_[later.value].first_name;
+  if (holder < names_.size()) prefetch_to_read(&names_[holder]);
 }
 
 std::string_view ValueNumberingPass::run(std::string_view text,

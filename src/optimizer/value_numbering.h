@@ -40,6 +40,7 @@ class ValueLog {
 class ValueNumberingPass {
  public:
   static constexpr std::size_t kCollectEvery = std::size_t{1} << 16;
+  static constexpr std::uint32_t kNone = UINT32_MAX;
 
   // Rewritten texts live until end_block().
   ValueNumberingPass() = default;
@@ -66,15 +67,20 @@ class ValueNumberingPass {
   void prefetch_names(const PreparedStatement& later) const;
   void prefetch_states(const PreparedStatement& later) const;
   // Then, once its operands' states are fetched, the slot of its
-  // expression; and once that is, the value it holds.
-  void prefetch_expression(const PreparedStatement& later) const;
-  void prefetch_value(const PreparedStatement& later) const;
-  void prefetch_holder(const PreparedStatement& later) const;
+  // expression; once that is, its value; and then the state of the value's
+  // holder. What each step found is kept for the next.
+  struct Ahead {
+    bool expression = false;  // else the line looks up no expression, or not yet
+    std::uint32_t op = 0;     // in kOperators
+    std::uint64_t key = 0;
+    std::uint32_t value = kNone;
+  };
+  Ahead prefetch_expression(const PreparedStatement& later) const;
+  void prefetch_value(Ahead& later) const;
+  void prefetch_holder(const Ahead& later) const;
   void end_block();
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-
   // A name's state; its text is the one its number was given for.
   struct Name {
     std::uint32_t value = kNone;  // kNone: not read or set since `epoch`
@@ -112,15 +118,6 @@ class ValueNumberingPass {
   void forget(const TextKey& name, std::size_t position);
 
   Name& name(std::uint32_t id);
-  // The operator and key an expression of `later` would be looked up by,
-  // if its operands hold values now; none for a line with no expression.
-  struct ExpressionAhead {
-    std::uint32_t op;  // in kOperators
-    std::uint64_t key;
-  };
-  std::optional<ExpressionAhead> expression_ahead(const PreparedStatement& later) const;
-  // The value of that expression, if it has one.
-  const Value* value_ahead(const PreparedStatement& later) const;
 
   // Letting go of what no later line can reach: see value_numbering.cc.
   void collect();
