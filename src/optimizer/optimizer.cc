@@ -7,6 +7,7 @@
 #include "optimizer/cse_pass.h"
 #include "optimizer/lines_ahead.h"
 #include "optimizer/value_numbering.h"
+#include "text/prefetch.h"
 
 namespace blocos {
 
@@ -98,6 +99,8 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
         const PreparedStatement* later = ahead.in_chunk(linha + kExpressionsAhead);
         step(linha + kExpressionsAhead) =
             later != nullptr ? parser.prefetch_expression(*later) : ValueNumberingPass::Ahead{};
+        // Another thread read the line's text: a rewrite copies it here.
+        if (later != nullptr) prefetch_to_read(programa.line(linha + kExpressionsAhead).data());
         parser.prefetch_value(step(linha + kValuesAhead));
         parser.prefetch_holder(step(linha + kHoldersAhead));
         return parser.line(programa.line(linha), prepared, linha);
