@@ -83,15 +83,16 @@ const TextKey* add_keys(const TextKeys& keys, const CheckedLine& line, bool targ
   return operands;
 }
 
-// Reads lines [from, end) for their proof.
-void read_lines(const Program& input, const Rewritten& rewritten, const TextKeys& keys,
+// Reads lines [from, end) for their proof, their optimized texts given by
+// `optimized(line)`.
+template <typename Optimized>
+void read_lines(const Program& input, Optimized optimized, const TextKeys& keys,
                 std::size_t from, std::size_t end, ReadLine* lines) {
   LineReader reader;
-  OptimizedLines optimized(input, rewritten, from);
   for (std::size_t line = from; line < end; ++line) {
     ReadLine& read = lines[line - from];
     std::string_view before = input.line(line);
-    std::string_view after = optimized.line(line);
+    std::string_view after = optimized(line);
     read.same = before == after;
     read.keys = 0;
     read.known = BlockProof::Keys{};
@@ -110,6 +111,26 @@ constexpr std::size_t kSlotsAhead = 16;
 constexpr std::size_t kBindingsAhead = 8;
 constexpr std::size_t kTermsAhead = 4;
 
+// Proves line `line` of the block, read ahead, once it has started fetching
+// what the lines after it look up. Gives why it is not proved, if it is not.
+std::optional<Reason> prove_read(BlockProof& proof, const PreparedAhead<ReadLine>& ahead,
+                                 const ReadLine& read, std::uint32_t line) {
+  if (const ReadLine* later = ahead.in_chunk(line + kSlotsAhead)) {
+    for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_name(later->key[k]);
+  }
+  if (const ReadLine* later = ahead.in_chunk(line + kBindingsAhead)) {
+    for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_binding(later->key[k]);
+  }
+  // Only a rewritten line's value is compared, with the term its holder
+  // has held since some line far back.
+  if (const ReadLine* later = ahead.in_chunk(line + kTermsAhead)) {
+    if (const TextKey* output = later->known.output_operands) {
+      for (const TextKey* k = output; k < later->key + later->keys; ++k) proof.prefetch_term(*k);
+    }
+  }
+  return proof.line(read.input, read.same ? nullptr : &read.output, line, read.known);
+}
+
 // Proves a block's lines up to its last rewrite, `last`; adds the first
 // line not proved, if any, to `verification`.
 void prove(const Program& input, const Rewritten& rewritten, const Block& block,
@@ -118,7 +139,8 @@ void prove(const Program& input, const Rewritten& rewritten, const Block& block,
   proof.start_block();
   OptimizedLines optimized(input, rewritten, block.first_line);
   auto unproved = [&](std::uint32_t line, Reason why) {
-    verification.unproved.push_back(Unproved{block.number, line, without_line_feed(input.line(line)),
+    verification.unproved.push_back(Unproved{block.number, line,
+                                             without_line_feed(input.line(line)),
                                              without_line_feed(optimized.line(line)),
                                              std::move(why)});
   };
@@ -134,32 +156,20 @@ void prove(const Program& input, const Rewritten& rewritten, const Block& block,
       block.first_line, last,
       [&input, &rewritten, keys = proof.name_keys()](std::size_t from, std::size_t end,
                                                       ReadLine* lines) {
-        read_lines(input, rewritten, keys, from, end, lines);
+        OptimizedLines optimized(input, rewritten, from);
+        read_lines(
+            input, [&optimized](std::size_t line) { return optimized.line(line); }, keys, from,
+            end, lines);
       },
       threads_ahead, kChunkLines);
   for (std::uint32_t line = block.first_line; line <= last; ++line) {
-    const ReadLine& read = ahead.prepared(line);
-    if (const ReadLine* later = ahead.in_chunk(line + kSlotsAhead)) {
-      for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_name(later->key[k]);
-    }
-    if (const ReadLine* later = ahead.in_chunk(line + kBindingsAhead)) {
-      for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_binding(later->key[k]);
-    }
-    // Only a rewritten line's value is compared, with the term its holder
-    // has held since some line far back.
-    if (const ReadLine* later = ahead.in_chunk(line + kTermsAhead)) {
-      if (const TextKey* output = later->known.output_operands) {
-        for (const TextKey* k = output; k < later->key + later->keys; ++k) proof.prefetch_term(*k);
-      }
-    }
-    if (std::optional<Reason> why =
-            proof.line(read.input, read.same ? nullptr : &read.output, line, read.known)) {
+    if (std::optional<Reason> why = prove_read(proof, ahead, ahead.prepared(line), line)) {
       return unproved(line, std::move(*why));
     }
   }
 }
 
-// Blocks [first, end) of `blocks`. Lines after a block's last rewrite are
+// Blocks [first, end) of `blocks`, in line order. Lines after a block's last rewrite are
 // the same in both programs, and so is a block without rewrites: they need
 // no proof.
 void verify_run(const Program& input, const std::vector<Block>& blocks, std::size_t first,
@@ -174,6 +184,8 @@ void verify_run(const Program& input, const std::vector<Block>& blocks, std::siz
     const Block& block = blocks[b];
     ++verification.blocks;
     std::uint32_t last_rewrite = 0;
+    // The blocks need not follow one another: lines between are not theirs.
+    while (next != rewritten.end() && next->line < block.first_line) ++next;
     for (; next != rewritten.end() && next->line <= block.last_line; ++next) {
       if (next->text == input.line(next->line)) continue;
       ++verification.rewrites;
@@ -226,6 +238,42 @@ Verification verify(const Program& input, const std::vector<Block>& blocks,
     unproved.push_back(std::move(part.unproved));
   }
   verification.unproved = joined_in_order(std::move(unproved));
+  return verification;
+}
+
+// Every line of every block is read, and proved up to the first that is
+// not: a line after a block's last rewrite is the same in both programs,
+// and is always proved.
+Verification verify_following(const Program& input, const std::vector<Block>& blocks,
+                              const FollowedLines& lines, unsigned threads) {
+  Verification verification;
+  if (blocks.empty()) return verification;
+  BlockProof proof;
+  PreparedAhead<ReadLine> ahead(
+      blocks.front().first_line, blocks.back().last_line,
+      [&input, &lines, keys = proof.name_keys()](std::size_t from, std::size_t end,
+                                                 ReadLine* read) {
+        lines.wait(end - 1);
+        read_lines(input, lines.text, keys, from, end, read);
+      },
+      std::max(1u, threads), kChunkLines);
+  for (const Block& block : blocks) {
+    ++verification.blocks;
+    proof.start_block();
+    bool proved = true;
+    for (std::uint32_t line = block.first_line; line <= block.last_line; ++line) {
+      const ReadLine& read = ahead.prepared(line);
+      if (!read.same) ++verification.rewrites;
+      if (!proved) continue;
+      if (std::optional<Reason> why = prove_read(proof, ahead, read, line)) {
+        verification.unproved.push_back(Unproved{block.number, line,
+                                                 without_line_feed(input.line(line)),
+                                                 without_line_feed(lines.text(line)),
+                                                 std::move(*why)});
+        proved = false;
+      }
+    }
+  }
   return verification;
 }
 

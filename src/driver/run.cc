@@ -2,12 +2,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <future>
+#include <optional>
 #include <system_error>
 
 #include "analysis/analysis.h"
 #include "driver/extra_outputs.h"
 #include "driver/run.h"
 #include "driver/files.h"
+#include "driver/followed_verification.h"
 #include "driver/graph_output.h"
 #include "driver/help.h"
 #include "driver/jobs.h"
@@ -175,10 +177,12 @@ void show(std::ostream& out, std::ostream& err) {
 }
 
 // The verification, begun beside the writing of the outputs when the run
-// has threads to spare: both only read the analysis.
+// has threads to spare: both only read the analysis. The runs `followed`
+// followed while the pass made them are verified already, or nearly.
 std::future<Verification> verification_of(const Program& programa, const Analysis& analysis,
-                                          unsigned jobs) {
-  auto verification = [&programa, &analysis, jobs] {
+                                          unsigned jobs, FollowedVerification* followed) {
+  auto verification = [&programa, &analysis, jobs, followed] {
+    if (followed != nullptr) return followed->verification(analysis, jobs);
     return verify_analysis(programa, analysis, jobs);
   };
   if (jobs > 1) {
@@ -210,10 +214,18 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   wanted.reasons = options.explanation || options.json;
   wanted.level = options.level == 2 ? Level::kValues : Level::kText;
   wanted.jobs = jobs;
+  // A long block's proof follows the pass over it, on threads of its own.
+  std::optional<FollowedVerification> followed;
+  if (options.verify && jobs > 1) {
+    followed.emplace(programa);
+    wanted.followers = &*followed;
+  }
   const Analysis analysis = analyse(programa, wanted);
 
   std::future<Verification> verification;
-  if (options.verify) verification = verification_of(programa, analysis, jobs);
+  if (options.verify) {
+    verification = verification_of(programa, analysis, jobs, followed ? &*followed : nullptr);
+  }
   Written written = write_outputs(fs, options, programa, analysis, jobs, out, err);
 
   // A viewer and an output on standard output would fight over the terminal.
