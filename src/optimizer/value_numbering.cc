@@ -291,7 +291,31 @@ std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
   return reached;
 }
 
+// When every value is kept, as in a block whose variables are each set
+// once, the values keep their numbers and the tables their entries: only
+// the holders that moved on are let go.
 void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
+  if (std::find(reachable.begin(), reachable.end(), 0) == reachable.end()) {
+    for (std::size_t v = 0; v < values_.size(); ++v) {
+      values_[v] = Value{kNone, kNone, values_[v].computed, kNone, 0};
+    }
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      Name& n = names_[i];
+      if (n.epoch != epoch_) n.value = kNone;
+    }
+  } else {
+    renumber(reachable);
+  }
+  ChunkedVector<Holder> holders = std::move(holders_);
+  holders_.clear();
+  for (std::size_t i = 0; i < holders.size(); ++i) {
+    const Holder& h = holders[i];
+    const Name& n = names_[h.name];
+    if (n.value != kNone && n.stamp == h.stamp) add_holder(h.name, h.stamp, n.value);
+  }
+}
+
+void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
   const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
   const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
   std::vector<std::uint32_t> number(values_.size(), kNone);
@@ -318,13 +342,6 @@ void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
   for (std::size_t i = 0; i < names_.size(); ++i) {
     Name& n = names_[i];
     n.value = n.value != kNone && n.epoch == epoch_ ? number[n.value] : kNone;
-  }
-  ChunkedVector<Holder> holders = std::move(holders_);
-  holders_.clear();
-  for (std::size_t i = 0; i < holders.size(); ++i) {
-    const Holder& h = holders[i];
-    const Name& n = names_[h.name];
-    if (n.value != kNone && n.stamp == h.stamp) add_holder(h.name, h.stamp, n.value);
   }
 }
 

@@ -123,6 +123,9 @@ class ValueNumberingPass {
   void collect();
   std::vector<std::uint8_t> reachable_values() const;
   void keep_only(const std::vector<std::uint8_t>& reachable);
+  // Numbers the reachable values again, in the same order, and keeps only
+  // the entries and the names' values among them.
+  void renumber(const std::vector<std::uint8_t>& reachable);
 
   // The operators an expression's value is keyed by: the four binary ones,
   // the unary minus and the literal (whose operand is its text's number).
