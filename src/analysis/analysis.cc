@@ -94,8 +94,9 @@ class AnalysisBuilder {
   // The pass over each block, on the threads asked for; the rewritten texts
   // stay in the analysis.
   void optimize_texts() {
-    PassResults found = pass_over_blocks(program_, analysis_.leaders, analysis_.blocks,
-                                         options_.level, options_.reasons, options_.jobs);
+    PassResults found =
+        pass_over_blocks(program_, analysis_.leaders, analysis_.blocks, options_.level,
+                         options_.reasons, options_.jobs, options_.followers);
     analysis_.rewritten_ = std::move(found.rewritten);
     analysis_.rewrites = std::move(found.rewrites);
     analysis_.ends = std::move(found.ends);

@@ -93,6 +93,26 @@ struct ExpressionEnd {
 // default), or by their value (`--nivel 2`, local value numbering).
 enum class Level : std::uint8_t { kText = 1, kValues = 2 };
 
+// Follows a run of lines while the pass makes them: told each line's final
+// text, in order, on the pass's thread. The texts stay valid as long as the
+// analysis.
+class RunFollower {
+ public:
+  virtual ~RunFollower() = default;
+  virtual void line(std::size_t line, std::string_view text) = 0;
+};
+
+// Makes followers for the runs worth following: a run of long blocks that
+// the pass takes on one thread, while other threads are idle.
+class RunFollowers {
+ public:
+  virtual ~RunFollowers() = default;
+  // A follower for the blocks of `blocks` from line `first` to line `last`,
+  // with up to `threads` threads of its own; none to leave the run alone.
+  virtual RunFollower* follow(const std::vector<Block>& blocks, std::size_t first,
+                              std::size_t last, unsigned threads) = 0;
+};
+
 // The leaders, the blocks and the optimized texts are always there. What
 // only some outputs read is kept when they ask for it: on a program of a
 // million lines the reasons double the run's peak memory (make bench, the
@@ -107,6 +127,8 @@ struct AnalysisOptions {
   // The most threads the search for the labels and the pass over the blocks
   // may use; the analysis is the same for every number.
   unsigned jobs = 1;
+  // Told the runs that threads to spare could follow, if any.
+  RunFollowers* followers = nullptr;
 };
 
 struct Analysis {

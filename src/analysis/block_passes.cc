@@ -3,6 +3,7 @@
 #include "analysis/block_passes.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/lines_ahead.h"
@@ -58,31 +59,62 @@ class ResultsLog : public PassLog, public ValueLog {
   PassResults& results_;
 };
 
-// Keeps the texts the pass changed, the only ones it tells of.
-auto rewritten_into(PassResults& results) {
-  return [&results](std::size_t line, std::string_view text) {
+// Keeps the texts the pass changed, and tells every text to `follower`
+// if there is one.
+LineVisitor rewritten_into(const Program& program, PassResults& results,
+                           RunFollower* follower = nullptr) {
+  auto keep = [&program, &results](std::size_t line, std::string_view text) {
+    if (text.data() == program.line(line).data()) return;
     results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
   };
+  if (follower == nullptr) return keep;
+  return [keep, follower](std::size_t line, std::string_view text) {
+    keep(line, text);
+    follower->line(line, text);
+  };
 }
+
+// Where a run is followed: the runs that are prepared ahead, when the
+// threads left after theirs are as many again.
+struct Following {
+  RunFollowers* followers = nullptr;
+  const std::vector<Block>* blocks = nullptr;
+  unsigned threads = 0;  // for each run's follower
+};
 
 // The run's lines are prepared ahead of the pass on `threads_ahead`
 // threads when it is long enough to keep them busy.
 void pass_over_run(const Program& program, const LeaderList& raiz,
                    std::pair<std::size_t, std::size_t> run, Level level, bool reasons,
-                   unsigned threads_ahead, PassResults& results) {
+                   unsigned threads_ahead, const Following& following, PassResults& results) {
   ResultsLog log(results);
+  const bool long_run = threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead;
+  RunFollower* follower = nullptr;
+  if (long_run && following.followers != nullptr && following.threads > 0) {
+    follower =
+        following.followers->follow(*following.blocks, run.first, run.second, following.threads);
+  }
+  // A follower is told of every line; the results keep only those rewritten.
+  const LinesTold told = follower != nullptr ? LinesTold::kEvery : LinesTold::kRewritten;
   if (level == Level::kValues) {
     ValueNumberingPass pass(results.texts, reasons ? &log : nullptr);
-    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(results));
+    if (long_run) {
+      StatementsAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
+      optimize_lines(program, raiz, run.first, run.second, pass, ahead,
+                     rewritten_into(program, results, follower), told);
+    } else {
+      optimize_lines(program, raiz, run.first, run.second, pass,
+                     rewritten_into(program, results));
+    }
     return;
   }
   BlockPass pass(results.texts, reasons ? &log : nullptr);
-  if (threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead) {
+  if (long_run) {
     LinesAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
     optimize_lines(program, raiz, run.first, run.second, pass, ahead,
-                   rewritten_into(results));
+                   rewritten_into(program, results, follower), told);
   } else {
-    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(results));
+    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results));
   }
 }
 
@@ -126,16 +158,23 @@ std::vector<std::pair<std::size_t, std::size_t>> runs_of_blocks(const std::vecto
 
 PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
                              const std::vector<Block>& blocks, Level level, bool reasons,
-                             unsigned jobs) {
+                             unsigned jobs, RunFollowers* followers) {
   const std::vector<std::pair<std::size_t, std::size_t>> runs =
       runs_of_blocks(blocks, jobs > 1 ? jobs * kRunsPerJob : 1);
   // Threads the runs leave idle prepare lines ahead of their passes.
   const unsigned spare = jobs > runs.size() ? jobs - static_cast<unsigned>(runs.size()) : 0;
   const unsigned threads_ahead =
       std::min(kMostThreadsAhead, spare / static_cast<unsigned>(runs.size()));
+  // A run is followed on as many threads as its pass takes, when the
+  // passes leave that many idle.
+  const auto run_count = static_cast<unsigned>(runs.size());
+  const unsigned busy = run_count * (1 + threads_ahead);
+  const unsigned following_threads =
+      jobs >= 2 * busy ? std::min(1 + threads_ahead, (jobs - busy) / run_count) : 0;
+  const Following following{followers, &blocks, following_threads};
   std::vector<PassResults> parts(runs.size());
   run_tasks(runs.size(), jobs, [&](std::size_t r) {
-    pass_over_run(program, raiz, runs[r], level, reasons, threads_ahead, parts[r]);
+    pass_over_run(program, raiz, runs[r], level, reasons, threads_ahead, following, parts[r]);
   });
   return joined(parts);
 }

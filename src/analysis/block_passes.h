@@ -28,10 +28,12 @@ struct PassResults {
 // The pass of `level` over `blocks`, the blocks of `program` that the
 // leaders `raiz` start, on up to `jobs` threads (the calling one among them,
 // and never more than there are runs of blocks); keeps the rewrites and the ends
-// when `reasons`. The results are the same for every `jobs`.
+// when `reasons`. The results are the same for every `jobs`. A long run
+// that `followers` follows is told its lines as they are made, when threads
+// are left to follow it.
 PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
                              const std::vector<Block>& blocks, Level level, bool reasons,
-                             unsigned jobs);
+                             unsigned jobs, RunFollowers* followers = nullptr);
 
 // The runs of whole blocks, first and last line, that `parts` threads share:
 // at most `parts` of them, in order, covering every line, each about the

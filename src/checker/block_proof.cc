@@ -8,6 +8,8 @@
 
 #include <cctype>
 
+#include "text/prefetch.h"
+
 namespace blocos {
 
 namespace {
@@ -45,8 +47,17 @@ void BlockProof::start_block() {
   memory_line_ = 0;
 }
 
-BlockProof::Binding& BlockProof::binding(std::string_view name) {
-  std::uint32_t number = terms_.text_number(name);
+void BlockProof::prefetch_binding(const TextKey& key) const {
+  std::optional<std::uint32_t> number = terms_.find_text(key);
+  if (number && *number < bindings_.size()) prefetch_to_read(&bindings_[*number]);
+}
+
+void BlockProof::prefetch_term(const TextKey& key) const {
+  std::optional<std::uint32_t> number = terms_.find_text(key);
+  if (number && *number < bindings_.size()) terms_.prefetch(bindings_[*number].term);
+}
+
+BlockProof::Binding& BlockProof::binding_of(std::uint32_t number) {
   if (number >= bindings_.size()) bindings_.resize(number + 1);
   Binding& b = bindings_[number];
   if (!b.set) {
@@ -57,41 +68,43 @@ BlockProof::Binding& BlockProof::binding(std::string_view name) {
   return b;
 }
 
-Terms::Term BlockProof::value_of(const ValueExpression& value) {
-  auto operand = [&](std::string_view token) {
-    return is_integer(token) ? terms_.literal(terms_.text_number(token)) : binding(token).term;
+Terms::Term BlockProof::value_of(const ValueExpression& value, const TextKey* keys) {
+  auto operand = [&](std::size_t i) {
+    std::string_view token = value.operands[i];
+    std::uint32_t number =
+        keys != nullptr ? terms_.text_number(keys[i]) : terms_.text_number(token);
+    return is_integer(token) ? terms_.literal(number) : binding_of(number).term;
   };
   switch (value.op) {
     case '=':
-      return operand(value.operands[0]);
+      return operand(0);
     case '~':
-      return terms_.negation(operand(value.operands[0]));
+      return terms_.negation(operand(0));
     case 'r': {
       Terms::Term read = terms_.read(terms_.owned_text_number(value.text), memory_);
       for (std::string_view name : value.operands) read = terms_.argument(read, binding(name).term);
       return read;
     }
     default:
-      return terms_.binary(value.op, operand(value.operands[0]), operand(value.operands[1]));
+      return terms_.binary(value.op, operand(0), operand(1));
   }
 }
 
-void BlockProof::bind(std::string_view name, Terms::Term term, std::uint32_t line, bool certain) {
-  Binding& b = binding(name);
-  b.term = term;
-  b.line = line;
-  b.certain = certain;
-}
-
-void BlockProof::apply(const CheckedLine& line, std::uint32_t number) {
+void BlockProof::apply(const CheckedLine& line, std::uint32_t number, const Keys& keys) {
   auto change_memory = [&] {
     memory_ = terms_.memory(number);
     memory_line_ = number;
   };
   switch (line.effect) {
-    case LineEffect::kValue:
-      bind(line.target, value_of(line.value), number, true);
+    case LineEffect::kValue: {
+      Terms::Term value = value_of(line.value, keys.input_operands);
+      if (keys.input_target != nullptr) {
+        bind(*keys.input_target, value, number, true);
+      } else {
+        bind(line.target, value, number, true);
+      }
       break;
+    }
     case LineEffect::kTarget:
       bind(line.target, terms_.changed(terms_.text_number(line.target), number), number, true);
       break;
@@ -117,8 +130,13 @@ void BlockProof::apply(const CheckedLine& line, std::uint32_t number) {
 std::optional<Reason> BlockProof::line(std::string_view input, std::string_view output,
                                        std::uint32_t number) {
   const CheckedLine& in = input_reader_.read(input);
-  if (input != output) {
-    const CheckedLine& out = output_reader_.read(output);
+  return line(in, input == output ? nullptr : &output_reader_.read(output), number, Keys{});
+}
+
+std::optional<Reason> BlockProof::line(const CheckedLine& in, const CheckedLine* output,
+                                       std::uint32_t number, const Keys& keys) {
+  if (output != nullptr) {
+    const CheckedLine& out = *output;
     Reason why;
     why.effect = in.effect;
     why.target = std::string(in.target);
@@ -131,8 +149,8 @@ std::optional<Reason> BlockProof::line(std::string_view input, std::string_view 
       why.output_target = std::string(out.target);
       return why;
     }
-    Terms::Term in_value = value_of(in.value);
-    Terms::Term out_value = value_of(out.value);
+    Terms::Term in_value = value_of(in.value, keys.input_operands);
+    Terms::Term out_value = value_of(out.value, keys.output_operands);
     std::optional<bool> equal = terms_.equal(in_value, out_value);
     if (!equal) {
       why.refusal = Refusal::kTooLarge;
@@ -140,7 +158,7 @@ std::optional<Reason> BlockProof::line(std::string_view input, std::string_view 
     }
     if (!*equal) return different_values(in, out, in_value, out_value);
   }
-  apply(in, number);
+  apply(in, number, keys);
   return std::nullopt;
 }
 

@@ -25,7 +25,28 @@ class BlockProof {
   // Runs line `number` of the block, as read and as optimized. Gives why it
   // is not proved, if it is not.
   std::optional<Reason> line(std::string_view input, std::string_view output, std::uint32_t number);
+  // The keys of the names of lines already read, where they were made: one
+  // for each operand of a value that is no read of memory, and the target's.
+  struct Keys {
+    const TextKey* input_operands = nullptr;
+    const TextKey* input_target = nullptr;
+    const TextKey* output_operands = nullptr;
+  };
+  // The same for the line already read: `output` is none when the optimized
+  // text is the one read.
+  std::optional<Reason> line(const CheckedLine& input, const CheckedLine* output,
+                             std::uint32_t number, const Keys& keys);
   void start_block();
+
+  // What makes the keys of the names the proof looks up, for threads that
+  // read lines ahead of it.
+  const TextKeys& name_keys() const { return terms_.text_keys(); }
+  // Starts fetching what a look-up of the name `key` reads first: its
+  // slot; then, once that is fetched, its binding.
+  void prefetch_name(const TextKey& key) const { terms_.prefetch(key); }
+  void prefetch_binding(const TextKey& key) const;
+  // And once the binding is fetched, the term it holds.
+  void prefetch_term(const TextKey& key) const;
 
  private:
   // What a variable holds, and the line that put it there (0: the block's
@@ -38,10 +59,19 @@ class BlockProof {
     bool set = false;
   };
 
-  Binding& binding(std::string_view name);
-  Terms::Term value_of(const ValueExpression& value);
-  void apply(const CheckedLine& line, std::uint32_t number);
-  void bind(std::string_view name, Terms::Term term, std::uint32_t line, bool certain);
+  // A name's binding, by its text or by its key.
+  Binding& binding(std::string_view name) { return binding_of(terms_.text_number(name)); }
+  Binding& binding(const TextKey& name) { return binding_of(terms_.text_number(name)); }
+  Binding& binding_of(std::uint32_t number);
+  Terms::Term value_of(const ValueExpression& value, const TextKey* keys);
+  void apply(const CheckedLine& line, std::uint32_t number, const Keys& keys);
+  template <typename Name>
+  void bind(const Name& name, Terms::Term term, std::uint32_t line, bool certain) {
+    Binding& b = binding(name);
+    b.term = term;
+    b.line = line;
+    b.certain = certain;
+  }
   // Why the two values of a rewritten line differ.
   Reason different_values(const CheckedLine& input, const CheckedLine& output, Terms::Term in,
                           Terms::Term out);

@@ -178,9 +178,8 @@ std::size_t store_target_length(const std::vector<std::string_view>& tokens) {
 
 }  // namespace
 
-void LineReader::decide(int call) {
+void LineReader::decide(int call, CheckedLine& line) const {
   const std::vector<std::string_view>& tokens = tokens_;
-  CheckedLine& line = line_;
   line.effect = LineEffect::kMentioned;
   line.target = {};
   if (call == 3) {
@@ -224,17 +223,16 @@ bool is_integer(std::string_view token) {
   return true;
 }
 
-const CheckedLine& LineReader::read(std::string_view line) {
+void LineReader::read(std::string_view line, CheckedLine& into) {
   tokenize(line.substr(labels_length(line)));
-  decide(strongest_call(tokens_));
-  line_.mentioned.clear();
-  if (line_.effect == LineEffect::kMentioned) {
+  decide(strongest_call(tokens_), into);
+  into.mentioned.clear();
+  if (into.effect == LineEffect::kMentioned) {
     tokenize(line);
     for (std::string_view token : tokens_) {
-      if (is_name(token)) line_.mentioned.push_back(token);
+      if (is_name(token)) into.mentioned.push_back(token);
     }
   }
-  return line_;
 }
 
 }  // namespace blocos

@@ -43,11 +43,16 @@ struct CheckedLine {
 // valid until the next read().
 class LineReader {
  public:
-  const CheckedLine& read(std::string_view line);
+  const CheckedLine& read(std::string_view line) {
+    read(line, line_);
+    return line_;
+  }
+  // The same into `into`, whose storage is reused: valid as long as `line`.
+  void read(std::string_view line, CheckedLine& into);
 
  private:
   void tokenize(std::string_view text);
-  void decide(int call);
+  void decide(int call, CheckedLine& line) const;
 
   CheckedLine line_;
   std::vector<std::string_view> tokens_;

@@ -62,6 +62,27 @@ struct Verification {
   std::vector<Unproved> unproved;  // in block order, one for each block at most
 };
 
+// The optimized program as the lines whose optimized text is not the
+// input's, in line order (line feeds included): between them it is the
+// input as it stands. The texts must stay valid until verify() returns.
+// The blocks, in line order, are proved on up to `jobs` threads.
+Verification verify(const Program& input, const std::vector<Block>& blocks,
+                    const std::vector<Analysis::RewrittenLine>& rewritten, unsigned jobs = 1);
+
+// The optimized lines of blocks the pass is still making: wait(line)
+// returns once the lines up to `line` are made, and text(line), called on
+// any thread, then gives a line's text (line feed included), which must
+// stay valid until the verification's results are let go.
+struct FollowedLines {
+  std::function<void(std::size_t line)> wait;
+  std::function<std::string_view(std::size_t line)> text;
+};
+
+// Verifies `blocks`, consecutive, while the pass makes their lines, which
+// up to `threads` threads read ahead of the proof.
+Verification verify_following(const Program& input, const std::vector<Block>& blocks,
+                              const FollowedLines& lines, unsigned threads);
+
 // The optimized text of a line (1-based), line feed included; it must stay
 // valid until verify() returns. verify() asks for each line once, in order.
 using OptimizedLine = std::function<std::string_view(std::size_t line)>;

@@ -172,5 +172,49 @@ TEST(Checker, ProvesEachBlockFromItsOwnStart) {
   EXPECT_EQ(v.unproved[1].line, 8u);
 }
 
+// One long block, whose lines are read ahead of its proof, then many short
+// ones, some of each proved and some not, on one thread and on several.
+TEST(Checker, ProvesTheSameOnThreadsAsOnOne) {
+  Lines input = {"t0=a+b"};
+  Lines optimized = {"t0=a+b"};
+  for (int i = 1; i < 40000; ++i) {
+    const std::string t = "t" + std::to_string(i);
+    input.push_back(i % 9000 == 0 ? "a=" + t : t + "=a+b");
+    optimized.push_back(i % 9000 == 0 ? input.back() : i == 39000 ? t + "= q" : t + "= t0");
+  }
+  std::vector<Block> blocks = {{1, 1, static_cast<std::uint32_t>(input.size())}};
+  for (int b = 0; b < 600; ++b) {
+    input.insert(input.end(), {"x=c*d", "y=c*d", "goto L"});
+    optimized.insert(optimized.end(), {"x=c*d", b % 7 == 0 ? "y= z" : "y= x", "goto L"});
+    const auto last = static_cast<std::uint32_t>(input.size());
+    blocks.push_back(Block{static_cast<std::uint32_t>(blocks.size() + 1), last - 2, last});
+  }
+  Program program(joined(input));
+  Program out(joined(optimized));
+  std::vector<Analysis::RewrittenLine> rewritten;
+  for (std::uint32_t line = 1; line <= out.line_count(); ++line) {
+    if (out.line(line) != program.line(line)) rewritten.push_back({line, out.line(line)});
+  }
+  auto summary = [](const Verification& v) {
+    std::string text = std::to_string(v.blocks) + " " + std::to_string(v.rewrites) + "\n";
+    for (const Unproved& u : v.unproved) {
+      text += std::to_string(u.block) + ":" + std::to_string(u.line) + " " + std::string(u.input) +
+              " > " + std::string(u.output) + " " + described(u.why) + "\n";
+    }
+    return text;
+  };
+  const std::string one = summary(verify(program, blocks, rewritten, 1));
+  // Line 9001 changes a: the first rewrite after it is not proved.
+  EXPECT_NE(one.find("1:9002 t9001=a+b > t9001= t0 operand-changed"), std::string::npos) << one;
+  EXPECT_NE(one.find("597:"), std::string::npos) << one;
+  for (unsigned jobs : {2u, 4u, 16u}) {
+    EXPECT_EQ(summary(verify(program, blocks, rewritten, jobs)), one) << jobs << " jobs";
+  }
+  // The long block alone is one run, with threads to spare to read it ahead.
+  const std::vector<Block> long_block(blocks.begin(), blocks.begin() + 1);
+  const std::string alone = summary(verify(program, long_block, rewritten, 1));
+  EXPECT_EQ(summary(verify(program, long_block, rewritten, 4)), alone);
+}
+
 }  // namespace
 }  // namespace blocos

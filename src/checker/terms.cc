@@ -6,17 +6,8 @@
 
 namespace blocos {
 
-std::uint32_t Terms::text_number(std::string_view text) {
-  std::uint32_t& number = text_numbers_[text];
-  if (number == 0) {
-    texts_.push_back(text);
-    number = static_cast<std::uint32_t>(texts_.size());
-  }
-  return number - 1;
-}
-
 std::uint32_t Terms::owned_text_number(const std::string& text) {
-  if (const std::uint32_t* number = text_numbers_.find(text)) return *number - 1;
+  if (std::optional<std::uint32_t> number = texts_.find(text)) return *number;
   owned_.push_back(text);
   return text_number(owned_.back());
 }
@@ -111,10 +102,10 @@ void Terms::show(Term term, int depth, std::string& out) const {
   switch (node.kind) {
     case kEntry:
     case kLiteral:
-      out += texts_[node.a];
+      out += texts_.text(node.a);
       break;
     case kChanged:  // x@5: what line 5 left in x
-      out += texts_[node.a];
+      out += texts_.text(node.a);
       out += "@" + std::to_string(node.b);
       break;
     case kMemory:
@@ -130,7 +121,7 @@ void Terms::show(Term term, int depth, std::string& out) const {
       operand(node.b);
       break;
     case kRead:
-      out += texts_[node.a];  // a[i]+1@5: read from what line 5 left in memory
+      out += texts_.text(node.a);  // a[i]+1@5: read from what line 5 left in memory
       if (nodes_[node.b].b != 0) out += "@" + std::to_string(nodes_[node.b].b);
       break;
     case kArgument:
@@ -142,7 +133,6 @@ void Terms::show(Term term, int depth, std::string& out) const {
 void Terms::clear() {
   nodes_.clear();
   texts_.clear();
-  text_numbers_.clear();
   owned_.clear();
 }
 

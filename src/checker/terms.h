@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "text/flat_map.h"
+#include "text/prefetch.h"
 #include "text/text_hash.h"
+#include "text/text_ids.h"
 
 namespace blocos {
 
@@ -26,8 +28,17 @@ class Terms {
 
   // The number of a text (a name, a literal, a read's text), kept for the
   // block. A view must outlive clear(); an owned text is copied.
-  std::uint32_t text_number(std::string_view text);
+  std::uint32_t text_number(std::string_view text) { return texts_.id(text); }
+  std::uint32_t text_number(const TextKey& key) { return texts_.id(key); }
   std::uint32_t owned_text_number(const std::string& text);
+  // The same text made ready for text_number(), on any thread.
+  const TextKeys& text_keys() const { return texts_.keys(); }
+  void prefetch(const TextKey& key) const { texts_.prefetch(key); }
+  std::optional<std::uint32_t> find_text(const TextKey& key) const { return texts_.find(key); }
+  // Starts fetching the node of `term`, which need not be one yet.
+  void prefetch(Term term) const {
+    if (term < nodes_.size()) prefetch_to_read(&nodes_[term]);
+  }
 
   Term entry(std::uint32_t name);  // the name's value at the block's start
   Term literal(std::uint32_t text);
@@ -77,8 +88,7 @@ class Terms {
   // many pairs it may still visit.
   FlatMap<std::uint64_t, bool, NumberHash> compared_;
   std::size_t budget_ = 0;
-  std::vector<std::string_view> texts_;
-  FlatMap<std::string_view, std::uint32_t, TextHash> text_numbers_;  // number + 1
+  TextIds texts_;
   std::deque<std::string> owned_;
 };
 

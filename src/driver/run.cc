@@ -1,11 +1,15 @@
 // The run sequence: read, analyse, write each output, view.
 #include <algorithm>
 #include <cstdio>
+#include <future>
+#include <optional>
+#include <system_error>
 
 #include "analysis/analysis.h"
 #include "driver/extra_outputs.h"
 #include "driver/run.h"
 #include "driver/files.h"
+#include "driver/followed_verification.h"
 #include "driver/graph_output.h"
 #include "driver/help.h"
 #include "driver/jobs.h"
@@ -172,6 +176,25 @@ void show(std::ostream& out, std::ostream& err) {
   }
 }
 
+// The verification, begun beside the writing of the outputs when the run
+// has threads to spare: both only read the analysis. The runs `followed`
+// followed while the pass made them are verified already, or nearly.
+std::future<Verification> verification_of(const Program& programa, const Analysis& analysis,
+                                          unsigned jobs, FollowedVerification* followed) {
+  auto verification = [&programa, &analysis, jobs, followed] {
+    if (followed != nullptr) return followed->verification(analysis, jobs);
+    return verify_analysis(programa, analysis, jobs);
+  };
+  if (jobs > 1) {
+    try {
+      return std::async(std::launch::async, verification);
+    } catch (const std::system_error&) {
+      // No thread to be had: it runs when its result is asked for.
+    }
+  }
+  return std::async(std::launch::deferred, verification);
+}
+
 }  // namespace
 
 int run(const std::vector<std::string>& args, FileSystem& fs,
@@ -191,8 +214,18 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   wanted.reasons = options.explanation || options.json;
   wanted.level = options.level == 2 ? Level::kValues : Level::kText;
   wanted.jobs = jobs;
+  // A long block's proof follows the pass over it, on threads of its own.
+  std::optional<FollowedVerification> followed;
+  if (options.verify && jobs > 1) {
+    followed.emplace(programa);
+    wanted.followers = &*followed;
+  }
   const Analysis analysis = analyse(programa, wanted);
 
+  std::future<Verification> verification;
+  if (options.verify) {
+    verification = verification_of(programa, analysis, jobs, followed ? &*followed : nullptr);
+  }
   Written written = write_outputs(fs, options, programa, analysis, jobs, out, err);
 
   // A viewer and an output on standard output would fight over the terminal.
@@ -202,7 +235,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   if (written.results && !to_standard_output) show(out, err);
   if (!(written.results && written.drawn && written.explained)) return kFailure;
   if (!options.verify) return kSuccess;
-  return print_verification(verify_analysis(programa, analysis), out) ? kSuccess : kUnproved;
+  return print_verification(verification.get(), out) ? kSuccess : kUnproved;
 }
 
 }  // namespace blocos

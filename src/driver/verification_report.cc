@@ -80,14 +80,8 @@ std::string reason(const Reason& why) {
 
 }  // namespace
 
-Verification verify_analysis(const Program& program, const Analysis& analysis) {
-  // The lines come in order, so the rewritten ones are met in order too.
-  const std::vector<Analysis::RewrittenLine>& rewritten = analysis.rewritten_lines();
-  auto next = rewritten.begin();
-  return verify(program, analysis.blocks, [&](std::size_t line) {
-    while (next != rewritten.end() && next->line < line) ++next;
-    return next != rewritten.end() && next->line == line ? next->text : program.line(line);
-  });
+Verification verify_analysis(const Program& program, const Analysis& analysis, unsigned jobs) {
+  return verify(program, analysis.blocks, analysis.rewritten_lines(), jobs);
 }
 
 bool print_verification(const Verification& verification, std::ostream& out) {

@@ -9,8 +9,10 @@
 
 namespace blocos {
 
-// Verifies the analysis's optimized program against `program`.
-Verification verify_analysis(const Program& program, const Analysis& analysis);
+// Verifies the analysis's optimized program against `program`, on up to
+// `jobs` threads.
+Verification verify_analysis(const Program& program, const Analysis& analysis,
+                             unsigned jobs = 1);
 
 // Prints the verification; gives whether every block was proved.
 bool print_verification(const Verification& verification, std::ostream& out);

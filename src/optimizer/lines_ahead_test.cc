@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "optimizer/cse_pass.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/value_numbering.h"
 #include "program_generator.h"
 
 namespace blocos {
@@ -122,6 +124,63 @@ TEST(LinesAhead, APassThatStopsEarlyStopsTheThreads) {
       pass.line(program.line(line), ahead.prepared(line), line);
     }
   }  // each destructor returns once its threads are done
+}
+
+// Tells every reuse value numbering logs, as one text.
+class ValueText : public ValueLog {
+ public:
+  void reused(std::size_t position, std::string_view before, std::string_view after,
+              std::string_view holder, std::size_t computed, std::size_t since) override {
+    text += std::to_string(position) + " " + std::string(before) + ">" + std::string(after) +
+            " by " + std::string(holder) + " of " + std::to_string(computed) + " since " +
+            std::to_string(since) + "\n";
+  }
+  std::string text;
+};
+
+// The program through value numbering, each line's text after it and what
+// the pass logged; its statements prepared ahead on `threads` threads in
+// chunks of `chunk_lines`, or read by the pass itself when `threads` is
+// negative. A pass that lets go of values often lets go of them between a
+// line's look-ahead and the line.
+std::string through_values(const Program& program, int threads, std::size_t chunk_lines) {
+  TextArena texts;
+  ValueText log;
+  ValueNumberingPass pass(texts, &log, 16);
+  std::string out;
+  auto keep = [&](std::size_t line, std::string_view text) {
+    out += std::to_string(line) + ":" + std::string(text) + "|";
+  };
+  const LeaderList raiz({bloco_basico{"", 5}, bloco_basico{"", 40}});
+  const std::size_t lines = program.line_count();
+  if (threads < 0) {
+    optimize_lines(program, raiz, 1, lines, pass, keep);
+  } else {
+    StatementsAhead ahead(program, 1, lines, pass.preparer(), static_cast<unsigned>(threads),
+                          chunk_lines);
+    optimize_lines(program, raiz, 1, lines, pass, ahead, keep);
+  }
+  return out + log.text;
+}
+
+TEST(LinesAhead, ValueNumberingFedPreparedStatementsDoesWhatItDoesReadingThem) {
+  const std::vector<std::string> programs = {
+      kBlock,
+      "x = a + b\ny = x\nx = 5\nz = b + a\nread(y)\nw = a + b\nf(x)\nv = b + a\n",
+      blocos_test::generate_program(7, 300),
+      blocos_test::generate_program(12, 2000),
+  };
+  for (const std::string& text : programs) {
+    const Program program(text);
+    const std::string plain = through_values(program, -1, 1);
+    for (int threads : {0, 1, 3}) {
+      for (std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{64},
+                                program.line_count() + 10}) {
+        EXPECT_EQ(through_values(program, threads, chunk), plain)
+            << threads << " threads, chunks of " << chunk << " lines";
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 #include "optimizer.h"
 
 #include <algorithm>
+#include <array>
 #include <type_traits>
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/lines_ahead.h"
 #include "optimizer/value_numbering.h"
+#include "text/prefetch.h"
 
 namespace blocos {
 
@@ -77,13 +79,51 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
 
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, BlockPass& parser, LinesAhead& ahead,
-                    const LineVisitor& visit) {
+                    const LineVisitor& visit, LinesTold told) {
   optimize_fed(
       programa, raiz, first, last, parser,
       [&](std::size_t linha, std::string_view line) {
         return parser.line(line, ahead.prepared(linha), linha);
       },
-      visit, true);
+      visit, told == LinesTold::kRewritten);
+}
+
+// What a line some lines ahead looks up is fetched while the pass takes
+// the lines before it, each step once the one before is in: its names'
+// slots, their states, its expression's slot, its value, its holder's
+// state. The steps of the last few lines are kept in a ring.
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, ValueNumberingPass& parser, StatementsAhead& ahead,
+                    const LineVisitor& visit, LinesTold told) {
+  constexpr std::size_t kSlotsAhead = 16;
+  constexpr std::size_t kStatesAhead = 8;
+  constexpr std::size_t kExpressionsAhead = 4;
+  constexpr std::size_t kValuesAhead = 2;
+  constexpr std::size_t kHoldersAhead = 1;
+  std::array<ValueNumberingPass::Ahead, 8> steps{};
+  auto step = [&steps](std::size_t linha) -> ValueNumberingPass::Ahead& {
+    return steps[linha % steps.size()];
+  };
+  optimize_fed(
+      programa, raiz, first, last, parser,
+      [&](std::size_t linha, std::string_view line) {
+        const PreparedStatement& prepared = ahead.prepared(linha);
+        if (const PreparedStatement* later = ahead.in_chunk(linha + kSlotsAhead)) {
+          parser.prefetch_names(*later);
+        }
+        if (const PreparedStatement* later = ahead.in_chunk(linha + kStatesAhead)) {
+          parser.prefetch_states(*later);
+        }
+        const PreparedStatement* later = ahead.in_chunk(linha + kExpressionsAhead);
+        step(linha + kExpressionsAhead) =
+            later != nullptr ? parser.prefetch_expression(*later) : ValueNumberingPass::Ahead{};
+        // Another thread read the line's text: a rewrite copies it here.
+        if (later != nullptr) prefetch_to_read(programa.line(linha + kExpressionsAhead).data());
+        parser.prefetch_value(step(linha + kValuesAhead));
+        parser.prefetch_holder(step(linha + kHoldersAhead));
+        return parser.line(line, prepared, linha);
+      },
+      visit, told == LinesTold::kRewritten);
 }
 
 }  // namespace blocos

@@ -17,6 +17,7 @@ using LineVisitor = std::function<void(std::size_t linha, std::string_view texto
 
 class BlockPass;
 class LinesAhead;
+class StatementsAhead;
 class ValueNumberingPass;
 
 // Cuts the program into blocks at the leaders' line numbers and optimizes
@@ -38,9 +39,14 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit);
 // The same with each line taken prepared from `ahead`, which prepares lines
-// `first` to `last` for `parser` ahead of it.
+// `first` to `last` for `parser` ahead of it; with `told` kEvery, every
+// line is given to `visit`, rewritten or not.
+enum class LinesTold { kRewritten, kEvery };
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, BlockPass& parser, LinesAhead& ahead,
-                    const LineVisitor& visit);
+                    const LineVisitor& visit, LinesTold told = LinesTold::kRewritten);
+void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
+                    std::size_t last, ValueNumberingPass& parser, StatementsAhead& ahead,
+                    const LineVisitor& visit, LinesTold told = LinesTold::kRewritten);
 
 }  // namespace blocos

@@ -61,6 +61,8 @@ enum class Calls { kNone, kWrites, kReads, kOther };
 
 // The calls on the line: a name followed, after optional blanks, by "(".
 Calls calls_of(std::string_view line) {
+  // Most lines call nothing: with no "(" no name is followed by one.
+  if (line.find('(') == std::string_view::npos) return Calls::kNone;
   Calls calls = Calls::kNone;
   std::size_t end = 0;
   for_each_name(line, [&](std::string_view name) {
@@ -87,8 +89,9 @@ bool ends_statement(Cursor& c, bool& semicolon) {
   return c.done();
 }
 
-bool read_plain(std::string_view line, Statement& s) {
-  Cursor c{line, after_leading_labels(line)};
+// `start` is where the line's text starts, after its leading labels.
+bool read_plain(std::string_view line, std::size_t start, Statement& s) {
+  Cursor c{line, start};
   c.blanks();
   s.target = c.word(false);
   if (s.target.empty()) return false;
@@ -116,8 +119,9 @@ bool read_plain(std::string_view line, Statement& s) {
 // element or a pointer's target (kNothing), such as a[i], p^ or p^.next; an
 // index holds no "[" of its own (a[b[i]] is not understood).
 // The right side must be one statement, not empty, with no other "=".
-StatementKind other_assignment(std::string_view line, std::string_view& target) {
-  Cursor c{line, after_leading_labels(line)};
+StatementKind other_assignment(std::string_view line, std::size_t start,
+                               std::string_view& target) {
+  Cursor c{line, start};
   c.blanks();
   target = c.word(false);
   if (target.empty()) return StatementKind::kMentioned;
@@ -159,13 +163,14 @@ Statement read_statement(std::string_view line) {
   }
   // A label is not run: "writeln(x,: y, z" is the label "writeln(x," and
   // a statement that may change y and z.
-  Calls calls = calls_of(line.substr(after_leading_labels(line)));
+  const std::size_t start = after_leading_labels(line);
+  Calls calls = calls_of(line.substr(start));
   if (calls == Calls::kOther) {
     s.kind = StatementKind::kEverything;
     return s;
   }
   if (calls == Calls::kReads) return s;  // kMentioned
-  if (read_plain(line, s)) {
+  if (read_plain(line, start, s)) {
     s.kind = StatementKind::kPlain;
     return s;
   }
@@ -176,7 +181,7 @@ Statement read_statement(std::string_view line) {
                  : StatementKind::kMentioned;
     return s;
   }
-  s.kind = other_assignment(line, s.target);
+  s.kind = other_assignment(line, start, s.target);
   return s;
 }
 

@@ -9,6 +9,7 @@
 
 #include "optimizer/line_fields.h"
 #include "optimizer/statement.h"
+#include "text/prefetch.h"
 
 namespace blocos {
 
@@ -19,13 +20,89 @@ bool is_literal(std::string_view operand) { return operand[0] >= '0' && operand[
 }  // namespace
 
 std::string_view ValueNumberingPass::line(std::string_view text, std::size_t position) {
-  std::string_view result = run(text, position);
+  PreparedStatement prepared;
+  preparer().prepare(text, prepared);
+  return line(text, prepared, position);
+}
+
+std::string_view ValueNumberingPass::line(std::string_view text,
+                                          const PreparedStatement& prepared,
+                                          std::size_t position) {
+  std::string_view result = run(text, prepared, position);
   if (values_.size() + holders_.size() > collect_at_) collect();
   return result;
 }
 
-std::string_view ValueNumberingPass::run(std::string_view text, std::size_t position) {
-  Statement statement = read_statement(text);
+void ValueNumberingPass::prefetch_names(const PreparedStatement& later) const {
+  StatementKind kind = later.statement.kind;
+  if (kind != StatementKind::kPlain && kind != StatementKind::kTarget) return;
+  name_ids_.prefetch(later.target);
+  if (kind != StatementKind::kPlain) return;
+  name_ids_.prefetch(later.first);
+  if (!later.statement.second.empty()) name_ids_.prefetch(later.second);
+}
+
+void ValueNumberingPass::prefetch_states(const PreparedStatement& later) const {
+  StatementKind kind = later.statement.kind;
+  if (kind != StatementKind::kPlain && kind != StatementKind::kTarget) return;
+  auto state = [this](const TextKey& key) {
+    std::optional<std::uint32_t> id = name_ids_.find(key);
+    if (id && *id < names_.size()) prefetch_to_read(&names_[*id]);
+  };
+  state(later.target);
+  if (kind != StatementKind::kPlain) return;
+  state(later.first);
+  if (!later.statement.second.empty()) state(later.second);
+}
+
+// The key is the one the line would look up, if its operands kept the
+// values they hold now.
+ValueNumberingPass::Ahead ValueNumberingPass::prefetch_expression(
+    const PreparedStatement& later) const {
+  const Statement& statement = later.statement;
+  if (statement.kind != StatementKind::kPlain || statement.op == '=') return Ahead{};
+  auto value = [this](const TextKey& operand) -> std::optional<std::uint64_t> {
+    // A literal's value is its expression's: fetched no further ahead.
+    if (is_literal(operand.text)) return std::nullopt;
+    std::optional<std::uint32_t> id = name_ids_.find(operand);
+    if (!id || *id >= names_.size()) return std::nullopt;
+    const Name& n = names_[*id];
+    if (n.value == kNone || n.epoch != epoch_) return std::nullopt;
+    return n.value;
+  };
+  std::optional<std::uint64_t> a = value(later.first);
+  if (!a) return Ahead{};
+  std::uint64_t b = 0;
+  if (!statement.second.empty()) {
+    std::optional<std::uint64_t> second = value(later.second);
+    if (!second) return Ahead{};
+    b = *second;
+  }
+  if ((statement.op == '+' || statement.op == '*') && b < *a) std::swap(*a, b);
+  Ahead ahead{true, static_cast<std::uint32_t>(kOperators.find(statement.op)), *a << 32 | b,
+              kNone};
+  expressions_[ahead.op].prefetch(ahead.key);
+  return ahead;
+}
+
+void ValueNumberingPass::prefetch_value(Ahead& later) const {
+  if (!later.expression) return;
+  const std::uint32_t* value = expressions_[later.op].find(later.key);
+  if (value == nullptr || *value - 1 >= values_.size()) return;
+  later.value = *value - 1;
+  prefetch_to_read(&values_[later.value]);
+}
+
+void ValueNumberingPass::prefetch_holder(const Ahead& later) const {
+  if (later.value >= values_.size()) return;
+  std::uint32_t holder = values_[later.value].first_name;
+  if (holder < names_.size()) prefetch_to_read(&names_[holder]);
+}
+
+std::string_view ValueNumberingPass::run(std::string_view text,
+                                         const PreparedStatement& prepared,
+                                         std::size_t position) {
+  const Statement& statement = prepared.statement;
   switch (statement.kind) {
     case StatementKind::kJump:
     case StatementKind::kNothing:
@@ -34,30 +111,34 @@ std::string_view ValueNumberingPass::run(std::string_view text, std::size_t posi
       ++epoch_;
       return text;
     case StatementKind::kMentioned:
-      for_each_name(text, [&](std::string_view n) { forget(n, position); });
+      for_each_name(text, [&](std::string_view n) { forget(name_ids_.key(n), position); });
       return text;
     case StatementKind::kTarget:
-      forget(statement.target, position);
+      forget(prepared.target, position);
       return text;
     case StatementKind::kPlain:
       break;
   }
-  std::uint32_t value = statement.op == '=' ? value_of(statement.first)
-                                            : value_of_expression(statement.op, statement.first,
-                                                                  statement.second, position);
+  std::uint32_t value =
+      statement.op == '=' ? value_of(prepared.first)
+                          : value_of_expression(statement.op, prepared.first,
+                                                statement.second.empty() ? nullptr
+                                                                         : &prepared.second,
+                                                position);
   if (statement.op != '=') {
     if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
       const Name& held = name(*holder);
+      std::string_view held_text = name_ids_.text(*holder);
       scratch_.clear();
-      append_rewrite(scratch_, text, held.text, statement.semicolon);
+      append_rewrite(scratch_, text, held_text, statement.semicolon);
       std::string_view before = text;
       text = texts_->store(scratch_);
       if (log_ != nullptr) {
-        log_->reused(position, before, text, held.text, values_[value].computed, held.since);
+        log_->reused(position, before, text, held_text, values_[value].computed, held.since);
       }
     }
   }
-  assign(statement.target, value, position);
+  assign(prepared.target, value, position);
   return text;
 }
 
@@ -67,16 +148,15 @@ ValueNumberingPass::Name& ValueNumberingPass::name(std::uint32_t id) {
 }
 
 std::uint32_t ValueNumberingPass::new_value() {
-  values_.emplace_back();
+  values_.push_back(Value{});
   return static_cast<std::uint32_t>(values_.size() - 1);
 }
 
-std::uint32_t ValueNumberingPass::value_of(std::string_view operand) {
-  if (is_literal(operand)) return value_of_expression('#', operand, {}, 0);
+std::uint32_t ValueNumberingPass::value_of(const TextKey& operand) {
+  if (is_literal(operand.text)) return value_of_expression('#', operand, nullptr, 0);
   std::uint32_t id = name_ids_.id(operand);
   Name& n = name(id);
   if (n.value == kNone || n.epoch != epoch_) {
-    n.text = operand;
     n.value = new_value();
     n.epoch = epoch_;
     n.stamp = ++stamps_;
@@ -85,8 +165,8 @@ std::uint32_t ValueNumberingPass::value_of(std::string_view operand) {
   return n.value;
 }
 
-std::uint32_t ValueNumberingPass::value_of_expression(char op, std::string_view first,
-                                                      std::string_view second,
+std::uint32_t ValueNumberingPass::value_of_expression(char op, const TextKey& first,
+                                                      const TextKey* second,
                                                       std::size_t position) {
   std::uint64_t a;
   std::uint64_t b = 0;
@@ -94,7 +174,7 @@ std::uint32_t ValueNumberingPass::value_of_expression(char op, std::string_view 
     a = name_ids_.id(first);
   } else {
     a = value_of(first);
-    if (!second.empty()) b = value_of(second);
+    if (second != nullptr) b = value_of(*second);
     if ((op == '+' || op == '*') && b < a) std::swap(a, b);
   }
   auto index = static_cast<std::uint32_t>(kOperators.find(op));
@@ -111,25 +191,28 @@ std::uint32_t ValueNumberingPass::value_of_expression(char op, std::string_view 
 std::optional<std::uint32_t> ValueNumberingPass::oldest_holder(std::uint32_t value) {
   Value& v = values_[value];
   while (v.first_holder != kNone) {
-    const Holder& h = holders_[v.first_holder];
-    const Name& n = names_[h.name];
-    if (n.epoch == epoch_ && n.stamp == h.stamp) return h.name;
-    v.first_holder = h.next;
+    const Name& n = names_[v.first_name];
+    if (n.epoch == epoch_ && n.stamp == v.first_stamp) return v.first_name;
+    v.first_holder = holders_[v.first_holder].next;
+    if (v.first_holder != kNone) {
+      v.first_name = holders_[v.first_holder].name;
+      v.first_stamp = holders_[v.first_holder].stamp;
+    }
   }
   return std::nullopt;
 }
 
 // A variable that already holds the value keeps holding it from when it
 // began to: `x = a + b`, `x = b + a` leaves x the holder since the first.
-void ValueNumberingPass::assign(std::string_view text, std::uint32_t value, std::size_t position) {
+void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
+                                std::size_t position) {
   std::uint32_t id = name_ids_.id(text);
   Name& n = name(id);
   if (n.value == value && n.epoch == epoch_) return;
-  n.text = text;
   n.value = value;
   n.epoch = epoch_;
   n.stamp = ++stamps_;
-  n.since = position;
+  n.since = static_cast<std::uint32_t>(position);
   add_holder(id, n.stamp, value);
 }
 
@@ -139,13 +222,15 @@ void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std
   Value& v = values_[value];
   if (v.first_holder == kNone) {
     v.first_holder = index;
+    v.first_name = name;
+    v.first_stamp = stamp;
   } else {
     holders_[v.last_holder].next = index;
   }
   v.last_holder = index;
 }
 
-void ValueNumberingPass::forget(std::string_view text, std::size_t position) {
+void ValueNumberingPass::forget(const TextKey& text, std::size_t position) {
   assign(text, new_value(), position);
 }
 
@@ -173,7 +258,8 @@ std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
   };
   // The entries each value is an operand of, as one array cut at `starts`.
   std::vector<std::uint32_t> starts(values_.size() + 1, 0);
-  for (const Key& k : keys_) {
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    const Key& k = keys_[i];
     if (k.op == kLiteral) continue;
     ++starts[k.a + 1];
     if (k.op != kUnary && k.b != k.a) ++starts[k.b + 1];
@@ -187,11 +273,12 @@ std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
     uses[filled[k.a]++] = i;
     if (k.op != kUnary && k.b != k.a) uses[filled[k.b]++] = i;
   }
-  for (const Name& n : names_) {
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    const Name& n = names_[i];
     if (n.value != kNone && n.epoch == epoch_) reach(n.value);
   }
-  for (const Key& k : keys_) {
-    if (k.op == kLiteral) reach(k.value);
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    if (keys_[i].op == kLiteral) reach(keys_[i].value);
   }
   while (!work.empty()) {
     std::uint32_t v = work.back();
@@ -204,19 +291,44 @@ std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
   return reached;
 }
 
+// When every value is kept, as in a block whose variables are each set
+// once, the values keep their numbers and the tables their entries: only
+// the holders that moved on are let go.
 void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
+  if (std::find(reachable.begin(), reachable.end(), 0) == reachable.end()) {
+    for (std::size_t v = 0; v < values_.size(); ++v) {
+      values_[v] = Value{kNone, kNone, values_[v].computed, kNone, 0};
+    }
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+      Name& n = names_[i];
+      if (n.epoch != epoch_) n.value = kNone;
+    }
+  } else {
+    renumber(reachable);
+  }
+  ChunkedVector<Holder> holders = std::move(holders_);
+  holders_.clear();
+  for (std::size_t i = 0; i < holders.size(); ++i) {
+    const Holder& h = holders[i];
+    const Name& n = names_[h.name];
+    if (n.value != kNone && n.stamp == h.stamp) add_holder(h.name, h.stamp, n.value);
+  }
+}
+
+void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
   const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
   const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
   std::vector<std::uint32_t> number(values_.size(), kNone);
-  std::vector<Value> values;
+  ChunkedVector<Value> values;
   for (std::uint32_t v = 0; v < values_.size(); ++v) {
     if (!reachable[v]) continue;
     number[v] = static_cast<std::uint32_t>(values.size());
-    values.push_back(Value{kNone, kNone, values_[v].computed});
+    values.push_back(Value{kNone, kNone, values_[v].computed, kNone, 0});
   }
   for (auto& table : expressions_) table.clear();
-  std::vector<Key> keys;
-  for (Key k : keys_) {
+  ChunkedVector<Key> keys;
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    Key k = keys_[i];
     bool operands = k.op == kLiteral || (reachable[k.a] && (k.op == kUnary || reachable[k.b]));
     if (!operands) continue;
     if (k.op != kLiteral) k.a = number[k.a];
@@ -227,12 +339,9 @@ void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
   }
   keys_ = std::move(keys);
   values_ = std::move(values);
-  for (Name& n : names_) n.value = n.value != kNone && n.epoch == epoch_ ? number[n.value] : kNone;
-  std::vector<Holder> holders = std::move(holders_);
-  holders_.clear();
-  for (const Holder& h : holders) {
-    const Name& n = names_[h.name];
-    if (n.value != kNone && n.stamp == h.stamp) add_holder(h.name, h.stamp, n.value);
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    Name& n = names_[i];
+    n.value = n.value != kNone && n.epoch == epoch_ ? number[n.value] : kNone;
   }
 }
 

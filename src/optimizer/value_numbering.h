@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "optimizer/live_expressions.h"
+#include "optimizer/prepared_statement.h"
 #include "optimizer/text_arena.h"
+#include "text/chunked_vector.h"
 #include "text/flat_map.h"
 #include "text/text_hash.h"
 
@@ -38,6 +40,7 @@ class ValueLog {
 class ValueNumberingPass {
  public:
   static constexpr std::size_t kCollectEvery = std::size_t{1} << 16;
+  static constexpr std::uint32_t kNone = UINT32_MAX;
 
   // Rewritten texts live until end_block().
   ValueNumberingPass() = default;
@@ -54,17 +57,36 @@ class ValueNumberingPass {
   // gives its text after the pass, valid until end_block() (or as long as
   // `kept`).
   std::string_view line(std::string_view text, std::size_t position);
+  // The same for a line that this pass's preparer() prepared beforehand,
+  // perhaps on another thread while the pass took the lines before it.
+  std::string_view line(std::string_view text, const PreparedStatement& prepared,
+                        std::size_t position);
+  StatementPreparer preparer() const { return StatementPreparer(name_ids_.keys()); }
+  // Start fetching what a line to be fed soon, `later`, looks up: the slots
+  // of its names; then, once those are fetched, their states.
+  void prefetch_names(const PreparedStatement& later) const;
+  void prefetch_states(const PreparedStatement& later) const;
+  // Then, once its operands' states are fetched, the slot of its
+  // expression; once that is, its value; and then the state of the value's
+  // holder. What each step found is kept for the next.
+  struct Ahead {
+    bool expression = false;  // else the line looks up no expression, or not yet
+    std::uint32_t op = 0;     // in kOperators
+    std::uint64_t key = 0;
+    std::uint32_t value = kNone;
+  };
+  Ahead prefetch_expression(const PreparedStatement& later) const;
+  void prefetch_value(Ahead& later) const;
+  void prefetch_holder(const Ahead& later) const;
   void end_block();
 
  private:
-  static constexpr std::uint32_t kNone = UINT32_MAX;
-
+  // A name's state; its text is the one its number was given for.
   struct Name {
-    std::string_view text;
     std::uint32_t value = kNone;  // kNone: not read or set since `epoch`
     std::uint32_t epoch = 0;      // the value holds only while this is current
     std::uint32_t stamp = 0;      // when it began to hold its value
-    std::size_t since = 0;        // the line where it began to
+    std::uint32_t since = 0;      // the line where it began to (lines are numbered in 32 bits)
   };
   // The variables that have held a value, oldest first; an entry whose
   // variable moved on (its stamp changed) is stale and skipped.
@@ -77,18 +99,23 @@ class ValueNumberingPass {
     std::uint32_t first_holder = kNone;
     std::uint32_t last_holder = kNone;
     std::uint32_t computed = 0;  // the line whose expression made it, if any
+    // The first holder's name and stamp, read with the value.
+    std::uint32_t first_name = kNone;
+    std::uint32_t first_stamp = 0;
   };
 
-  std::string_view run(std::string_view text, std::size_t position);
+  std::string_view run(std::string_view text, const PreparedStatement& prepared,
+                       std::size_t position);
   std::uint32_t new_value();
-  std::uint32_t value_of(std::string_view operand);
-  std::uint32_t value_of_expression(char op, std::string_view first, std::string_view second,
+  std::uint32_t value_of(const TextKey& operand);
+  // `second` is none for the unary minus and the literal.
+  std::uint32_t value_of_expression(char op, const TextKey& first, const TextKey* second,
                                     std::size_t position);
   std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
-  void assign(std::string_view name, std::uint32_t value, std::size_t position);
+  void assign(const TextKey& name, std::uint32_t value, std::size_t position);
   void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value);
   // Gives `name` a new value that nothing else holds.
-  void forget(std::string_view name, std::size_t position);
+  void forget(const TextKey& name, std::size_t position);
 
   Name& name(std::uint32_t id);
 
@@ -96,12 +123,15 @@ class ValueNumberingPass {
   void collect();
   std::vector<std::uint8_t> reachable_values() const;
   void keep_only(const std::vector<std::uint8_t>& reachable);
+  // Numbers the reachable values again, in the same order, and keeps only
+  // the entries and the names' values among them.
+  void renumber(const std::vector<std::uint8_t>& reachable);
 
   // The operators an expression's value is keyed by: the four binary ones,
   // the unary minus and the literal (whose operand is its text's number).
   static constexpr std::string_view kOperators = "+-*/~#";
   Names name_ids_;
-  std::vector<Name> names_;
+  ChunkedVector<Name> names_;
   // For each operator, (first operand's value, second's) -> the value + 1.
   FlatMap<std::uint64_t, std::uint32_t, NumberHash> expressions_[kOperators.size()];
   // The same entries, in the order they were made.
@@ -111,9 +141,9 @@ class ValueNumberingPass {
     std::uint32_t b;
     std::uint32_t value;
   };
-  std::vector<Key> keys_;
-  std::vector<Value> values_;
-  std::vector<Holder> holders_;
+  ChunkedVector<Key> keys_;
+  ChunkedVector<Value> values_;
+  ChunkedVector<Holder> holders_;
   std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
   std::uint32_t stamps_ = 0;
   TextArena own_texts_;

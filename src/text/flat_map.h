@@ -3,13 +3,17 @@
 // table has grown, and clear() takes constant time (slots of an earlier
 // generation count as empty). Pointers to values are invalidated by any
 // insertion or erasure. The hash is an object made with the map, so a
-// seeded hash keeps one seed for the map's life.
+// seeded hash keeps one seed for the map's life. The keys are small values
+// (numbers): a slot holds the key and not its hash, which is made again
+// where it is needed, so that more slots share a cache line.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+#include "text/prefetch.h"
 
 namespace blocos {
 
@@ -18,45 +22,47 @@ class FlatMap {
  public:
   const Value* find(const Key& key) const {
     if (slots_.empty()) return nullptr;
-    std::size_t hash = hash_(key);
-    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+    for (std::size_t i = hash_(key) & mask();; i = (i + 1) & mask()) {
       const Slot& slot = slots_[i];
       if (!occupied(slot)) return nullptr;
-      if (slot.hash == hash && slot.key == key) return &slot.value;
+      if (slot.key == key) return &slot.value;
     }
   }
   Value* find(const Key& key) {
     return const_cast<Value*>(static_cast<const FlatMap&>(*this).find(key));
   }
 
+  // Starts fetching the slot a look-up of `key` begins at.
+  void prefetch(const Key& key) const {
+    if (!slots_.empty()) prefetch_to_read(&slots_[hash_(key) & mask()]);
+  }
+
   // The value of `key`, made as Value{} if it was absent.
   Value& operator[](const Key& key) {
     if ((size_ + 1) * 2 > slots_.size()) grow();
-    std::size_t hash = hash_(key);
-    for (std::size_t i = hash & mask();; i = (i + 1) & mask()) {
+    for (std::size_t i = hash_(key) & mask();; i = (i + 1) & mask()) {
       Slot& slot = slots_[i];
       if (!occupied(slot)) {
-        slot = Slot{generation_, hash, key, Value{}};
+        slot = Slot{key, Value{}, generation_};
         ++size_;
         return slot.value;
       }
-      if (slot.hash == hash && slot.key == key) return slot.value;
+      if (slot.key == key) return slot.value;
     }
   }
 
   void erase(const Key& key) {
     if (slots_.empty()) return;
-    std::size_t hash = hash_(key);
-    std::size_t hole = hash & mask();
+    std::size_t hole = hash_(key) & mask();
     for (;; hole = (hole + 1) & mask()) {
       if (!occupied(slots_[hole])) return;
-      if (slots_[hole].hash == hash && slots_[hole].key == key) break;
+      if (slots_[hole].key == key) break;
     }
     // Backward shift: move later entries of the run into the hole when
     // their home slot does not lie between the hole and them.
     for (std::size_t next = (hole + 1) & mask(); occupied(slots_[next]);
          next = (next + 1) & mask()) {
-      std::size_t home = slots_[next].hash & mask();
+      std::size_t home = hash_(slots_[next].key) & mask();
       bool stays = hole < next ? (hole < home && home <= next)
                                : (hole < home || home <= next);
       if (stays) continue;
@@ -79,10 +85,9 @@ class FlatMap {
 
  private:
   struct Slot {
-    std::uint32_t generation = 0;
-    std::size_t hash = 0;
     Key key{};
     Value value{};
+    std::uint32_t generation = 0;
   };
 
   bool occupied(const Slot& slot) const { return slot.generation == generation_; }
@@ -95,7 +100,7 @@ class FlatMap {
     generation_ = 1;
     for (Slot& slot : old) {
       if (slot.generation != old_generation) continue;
-      std::size_t i = slot.hash & mask();
+      std::size_t i = hash_(slot.key) & mask();
       while (occupied(slots_[i])) i = (i + 1) & mask();
       slots_[i] = slot;
       slots_[i].generation = generation_;

@@ -1,0 +1,146 @@
+// A followed run: the pass hands each line's text to the run, which tells
+// its proof how far the pass has come every so many lines.
+#include "driver/followed_verification.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <system_error>
+#include <thread>
+
+namespace blocos {
+
+class FollowedVerification::Run : public RunFollower {
+ public:
+  // The pass tells the proof how far it has come every this many lines:
+  // often enough for the threads that read a chunk ahead of the proof.
+  static constexpr std::size_t kToldEvery = 1 << 10;
+
+  // Starts the proof of `blocks`, lines `first` to `last`.
+  Run(const Program& program, std::vector<Block> blocks, std::size_t first, std::size_t last,
+      unsigned threads)
+      : first_(first), last_(last), made_(first - 1), texts_(last - first + 1),
+        blocks_(std::move(blocks)) {
+    proof_ = std::thread([this, &program, threads] {
+      try {
+        FollowedLines lines{[this](std::size_t line) { wait(line); },
+                            [this](std::size_t line) { return texts_[line - first_]; }};
+        verification_ = verify_following(program, blocks_, lines, threads);
+      } catch (...) {
+        failure_ = std::current_exception();
+      }
+    });
+  }
+  ~Run() override { abandon(); }
+
+  void line(std::size_t line, std::string_view text) override {
+    texts_[line - first_] = text;
+    if ((line + 1 - first_) % kToldEvery == 0 || line == last_) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        made_ = line;
+      }
+      made_more_.notify_all();
+    }
+  }
+
+  const std::vector<Block>& blocks() const { return blocks_; }
+
+  // Whether the pass made every line of the run.
+  bool made() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return made_ == last_;
+  }
+
+  // The run's verification, once its proof is done.
+  Verification verification() {
+    proof_.join();
+    if (failure_) std::rethrow_exception(failure_);
+    return std::move(verification_);
+  }
+
+  // Lets the proof go on as if every line was made, and waits for it: its
+  // verification is not used.
+  void abandon() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      abandoned_ = true;
+    }
+    made_more_.notify_all();
+    if (proof_.joinable()) proof_.join();
+  }
+
+ private:
+  void wait(std::size_t line) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    made_more_.wait(lock, [&] { return made_ >= line || abandoned_; });
+  }
+
+  const std::size_t first_;
+  const std::size_t last_;
+  std::mutex mutex_;  // guards made_ and abandoned_
+  std::condition_variable made_more_;
+  std::size_t made_;  // the last line the proof is told is made
+  bool abandoned_ = false;
+  std::vector<std::string_view> texts_;  // by line from first_
+  const std::vector<Block> blocks_;
+  Verification verification_;
+  std::exception_ptr failure_;
+  std::thread proof_;
+};
+
+FollowedVerification::FollowedVerification(const Program& program) : program_(program) {}
+
+FollowedVerification::~FollowedVerification() {
+  for (std::unique_ptr<Run>& run : runs_) run->abandon();
+}
+
+RunFollower* FollowedVerification::follow(const std::vector<Block>& blocks, std::size_t first,
+                                          std::size_t last, unsigned threads) {
+  auto starts_before = [](const Block& block, std::size_t line) {
+    return block.first_line < line;
+  };
+  auto from = std::lower_bound(blocks.begin(), blocks.end(), first, starts_before);
+  auto to = std::lower_bound(from, blocks.end(), last + 1, starts_before);
+  if (from == to) return nullptr;
+  std::unique_ptr<Run> run;
+  try {
+    // The proof is one of the run's threads; the others read its lines ahead.
+    run = std::make_unique<Run>(program_, std::vector<Block>(from, to), first, last,
+                                std::max(1u, threads - 1));
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread to be had: the run is verified with the rest
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  runs_.push_back(std::move(run));
+  return runs_.back().get();
+}
+
+// The followed runs' blocks are left out of the verification of the rest,
+// and their unproved lines put back in block order.
+Verification FollowedVerification::verification(const Analysis& analysis, unsigned jobs) {
+  std::vector<Verification> parts;
+  std::vector<bool> followed(analysis.blocks.size() + 1, false);
+  for (std::unique_ptr<Run>& run : runs_) {
+    if (!run->made()) continue;
+    parts.push_back(run->verification());
+    for (const Block& block : run->blocks()) followed[block.number] = true;
+  }
+  std::vector<Block> rest;
+  for (const Block& block : analysis.blocks) {
+    if (!followed[block.number]) rest.push_back(block);
+  }
+  parts.push_back(verify(program_, rest, analysis.rewritten_lines(), jobs));
+  Verification all;
+  for (Verification& part : parts) {
+    all.blocks += part.blocks;
+    all.rewrites += part.rewrites;
+    all.unproved.insert(all.unproved.end(), std::make_move_iterator(part.unproved.begin()),
+                        std::make_move_iterator(part.unproved.end()));
+  }
+  std::stable_sort(all.unproved.begin(), all.unproved.end(),
+                   [](const Unproved& a, const Unproved& b) { return a.block < b.block; });
+  return all;
+}
+
+}  // namespace blocos
