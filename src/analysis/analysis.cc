@@ -54,7 +54,7 @@ class AnalysisBuilder {
     std::optional<LeaderRank> rank;
     if (edges) rank.emplace(analysis_.leaders.leaders(), program_.line_count());
     if (options_.reasons) group_causes(*rank, found.marks, found.jumps);
-    found.marks = {};
+    std::vector<LeaderMark>().swap(found.marks);  // `= {}` would keep its room
     optimize_texts();
     if (edges) find_edges(*rank, found.jumps);
     return std::move(analysis_);
