@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 #include "analysis/block_passes.h"
@@ -63,32 +64,57 @@ class AnalysisBuilder {
  private:
   // The marks, in the order the rules made them, gathered by leader.
   // A mark's line is a leader's: the leaders before it number its leader.
+  // Each thread gathers the marks of a range of leaders, reading every mark
+  // in order, so that a leader's causes keep the rules' order and no two
+  // threads write one place.
   void group_causes(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
                     const std::vector<JumpTarget>& jumps) {
     const std::vector<bloco_basico>& leaders = analysis_.leaders.leaders();
-    std::vector<std::uint32_t> leader_of;
-    leader_of.reserve(marks.size());
+    const unsigned jobs = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
+    std::vector<std::uint32_t> leader_of(marks.size());
+    const auto by_mark = line_ranges(marks.size(), jobs);
+    run_parts(by_mark.size(), [&](std::size_t part) {
+      for (std::size_t m = by_mark[part].first; m <= by_mark[part].second; ++m) {
+        leader_of[m - 1] = rank.at_or_before(marks[m - 1].line) - 1;
+      }
+    });
     std::vector<Leader>& grouped = analysis_.leader_causes;
     grouped.resize(leaders.size(), Leader{0, 0, 0});
-    for (const LeaderMark& mark : marks) {
-      leader_of.push_back(rank.at_or_before(mark.line) - 1);
-      ++grouped[leader_of.back()].cause_count;
-    }
-    std::uint32_t next = 0;
-    for (std::size_t i = 0; i < leaders.size(); ++i) {
-      grouped[i].line = static_cast<std::uint32_t>(leaders[i].linha);
-      grouped[i].first_cause = next;
-      next += grouped[i].cause_count;
-      grouped[i].cause_count = 0;
-    }
+    const auto by_leader = line_ranges(leaders.size(), jobs);
+    std::vector<std::uint32_t> first_of_part(by_leader.size() + 1, 0);
+    // Leader i, from 0, is in the part when it is in [first - 1, last - 1].
+    auto ours = [&](std::size_t part, std::uint32_t leader) {
+      return leader + 1 >= by_leader[part].first && leader + 1 <= by_leader[part].second;
+    };
+    run_parts(by_leader.size(), [&](std::size_t part) {
+      std::uint32_t count = 0;
+      for (std::uint32_t leader : leader_of) {
+        if (!ours(part, leader)) continue;
+        ++grouped[leader].cause_count;
+        ++count;
+      }
+      first_of_part[part + 1] = count;
+    });
+    std::partial_sum(first_of_part.begin(), first_of_part.end(), first_of_part.begin());
     analysis_.causes.resize(marks.size());
-    for (std::size_t m = 0; m < marks.size(); ++m) {
-      Leader& leader = grouped[leader_of[m]];
-      const JumpTarget& jump = jumps[marks[m].jump];
-      std::string_view label = marks[m].kind == CauseKind::kAfterJump ? "" : jump.label;
-      analysis_.causes[leader.first_cause + leader.cause_count++] =
-          LeaderCause{marks[m].kind, static_cast<std::uint32_t>(jump.linha), label};
-    }
+    run_parts(by_leader.size(), [&](std::size_t part) {
+      std::uint32_t next = first_of_part[part];
+      for (std::size_t i = by_leader[part].first; i <= by_leader[part].second; ++i) {
+        Leader& leader = grouped[i - 1];
+        leader.line = static_cast<std::uint32_t>(leaders[i - 1].linha);
+        leader.first_cause = next;
+        next += leader.cause_count;
+        leader.cause_count = 0;
+      }
+      for (std::size_t m = 0; m < marks.size(); ++m) {
+        if (!ours(part, leader_of[m])) continue;
+        Leader& leader = grouped[leader_of[m]];
+        const JumpTarget& jump = jumps[marks[m].jump];
+        std::string_view label = marks[m].kind == CauseKind::kAfterJump ? "" : jump.label;
+        analysis_.causes[leader.first_cause + leader.cause_count++] =
+            LeaderCause{marks[m].kind, static_cast<std::uint32_t>(jump.linha), label};
+      }
+    });
   }
 
   // The pass over each block, on the threads asked for; the rewritten texts
@@ -106,12 +132,42 @@ class AnalysisBuilder {
   // jump, and a jump that ends it goes to its target's block; a jump to the
   // next block is one edge. Block 1 starts at line 1 and each leader starts
   // the next: the block of a line is one more than the leaders up to it.
+  // Ranges of blocks are done on threads, once to count their edges and
+  // once to put them in place, so that the list is made at its size.
   void find_edges(const LeaderRank& rank, const std::vector<JumpTarget>& jumps) {
     const std::vector<Block>& blocks = analysis_.blocks;
+    const auto shares =
+        line_ranges(blocks.size(), blocks.size() < kBlocksForThreads ? 1 : options_.jobs);
+    std::vector<std::size_t> first_of_share(shares.size() + 1, 0);
+    run_parts(shares.size(), [&](std::size_t share) {
+      std::size_t count = 0;
+      edges_of(rank, jumps, shares[share], [&](const Edge&) { ++count; });
+      first_of_share[share + 1] = count;
+    });
+    std::partial_sum(first_of_share.begin(), first_of_share.end(), first_of_share.begin());
+    analysis_.edges.resize(first_of_share.back());
+    run_parts(shares.size(), [&](std::size_t share) {
+      Edge* next = analysis_.edges.data() + first_of_share[share];
+      edges_of(rank, jumps, shares[share], [&](const Edge& edge) { *next++ = edge; });
+    });
+  }
+
+  // Gives `found` the edges of blocks range.first to range.second, in order.
+  template <typename Found>
+  void edges_of(const LeaderRank& rank, const std::vector<JumpTarget>& jumps,
+                std::pair<std::size_t, std::size_t> range, Found found) const {
+    const std::vector<Block>& blocks = analysis_.blocks;
     const std::vector<Analysis::RewrittenLine>& rewritten = analysis_.rewritten_;
-    auto jump = jumps.begin();
-    auto last_rewritten = rewritten.begin();  // of the blocks' last lines, walked in order
-    for (const Block& block : blocks) {
+    const std::uint32_t first_last = blocks[range.first - 1].last_line;
+    auto jump = std::lower_bound(
+        jumps.begin(), jumps.end(), first_last,
+        [](const JumpTarget& j, std::uint32_t line) { return j.linha < line; });
+    // Of the blocks' last lines, walked in order.
+    auto last_rewritten = std::lower_bound(
+        rewritten.begin(), rewritten.end(), first_last,
+        [](const Analysis::RewrittenLine& r, std::uint32_t line) { return r.line < line; });
+    for (std::size_t number = range.first; number <= range.second; ++number) {
+      const Block& block = blocks[number - 1];
       bool has_lines = block.last_line >= block.first_line;
       while (jump != jumps.end() && jump->linha < block.last_line) ++jump;
       while (last_rewritten != rewritten.end() && last_rewritten->line < block.last_line) {
@@ -131,11 +187,11 @@ class AnalysisBuilder {
       Edge jump_edge{block.number, to, EdgeKind::kJump, block.last_line,
                      ends_in_jump ? jump->label : ""};
       if (falls && to == next) {
-        analysis_.edges.push_back(jump_edge);
+        found(jump_edge);
         continue;
       }
-      if (falls) analysis_.edges.push_back(Edge{block.number, next, EdgeKind::kFallthrough, 0, {}});
-      if (ends_in_jump) analysis_.edges.push_back(jump_edge);
+      if (falls) found(Edge{block.number, next, EdgeKind::kFallthrough, 0, {}});
+      if (ends_in_jump) found(jump_edge);
     }
   }
 
