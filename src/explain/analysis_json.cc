@@ -7,12 +7,10 @@
 #include "explain/analysis_json.h"
 
 #include <algorithm>
-#include <deque>
-#include <future>
-#include <thread>
 
 #include "explain/json_text.h"
 #include "explain/output_buffer.h"
+#include "explain/pieces_in_order.h"
 #include "explain/utf8.h"
 
 namespace blocos {
@@ -153,13 +151,10 @@ class Elements {
   const Analysis& analysis_;
 };
 
-// How many elements go on one line.
+// How many elements go on one line, and how many one thread writes before
+// it hands its text over.
 constexpr std::size_t kBatch = 64;
-// How many elements one worker writes before it hands its text over, and
-// how many workers at most: each holds its chunk's text until it is
-// written, and more than eight gain little.
 constexpr std::size_t kChunk = 64 * kBatch;
-constexpr unsigned kMostWorkers = 8;
 
 // The elements [first, first + count) that `append(out, i)` appends, a
 // batch to a line, each line after the first element's preceded by ",".
@@ -177,29 +172,20 @@ std::string serialized(std::size_t first, std::size_t count, const Append& appen
   return text;
 }
 
-// Writes `,"key": [`, the elements that `append(out, i)` appends, then `]`.
-// Chunks of a long array are written on several threads at once, and
-// handed on in order as they come.
+// Writes `,"key": [`, the elements that `append(out, i)` appends, in chunks
+// made on several threads, then `]`.
 template <typename Append>
 void write_array(OutputBuffer& out, const char* key, std::size_t count, const Append& append) {
   out.text() += ",\n\"";
   out.text() += key;
   out.text() += "\": [";
-  std::size_t workers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostWorkers);
-  std::deque<std::future<std::string>> chunks;
-  auto write_oldest = [&] {
-    out.write(chunks.front().get());
-    chunks.pop_front();
-  };
-  // An array of one chunk, as most are, is written here when its turn comes.
-  auto policy = count > kChunk ? std::launch::async : std::launch::deferred;
-  for (std::size_t first = 0; first < count; first += kChunk) {
-    if (chunks.size() == workers) write_oldest();
-    chunks.push_back(std::async(policy, [first, count, &append] {
+  std::size_t chunks = (count + kChunk - 1) / kChunk;
+  if (chunks > 0) {
+    write_pieces_in_order(out, chunks, [&](std::size_t chunk) {
+      std::size_t first = chunk * kChunk;
       return serialized(first, std::min(kChunk, count - first), append);
-    }));
+    });
   }
-  while (!chunks.empty()) write_oldest();
   out.text() += "]";
 }
 

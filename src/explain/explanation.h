@@ -5,6 +5,8 @@
 // made visible.
 #pragma once
 
+#include <cstddef>
+
 #include "analysis/analysis.h"
 #include "text/program.h"
 #include "text/text_writer.h"
@@ -14,5 +16,10 @@ namespace blocos {
 // Writes the explanation of `analysis`, made from `program` with its
 // reasons kept, to `out`, each line ending in a line feed.
 void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out);
+
+// The same, made in pieces of `lines_per_piece` lines each: the text is the
+// same for every size.
+void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out,
+                       std::size_t lines_per_piece);
 
 }  // namespace blocos
