@@ -229,12 +229,12 @@ class Explainer::Piece {
 
   void write_header(const Block& block) {
     if (block.last_line < block.first_line) {
-      out_ += fill(words_.no_lines, {number(block.number)});
+      append_filled(out_, words_.no_lines, {number(block.number)});
     } else if (block.last_line == block.first_line) {
-      out_ += fill(words_.one_line, {number(block.number), number(block.first_line)});
+      append_filled(out_, words_.one_line, {number(block.number), number(block.first_line)});
     } else {
-      out_ += fill(words_.lines, {number(block.number), number(block.first_line),
-                                  number(block.last_line)});
+      append_filled(out_, words_.lines,
+                    {number(block.number), number(block.first_line), number(block.last_line)});
     }
     out_ += '\n';
   }
@@ -255,9 +255,9 @@ class Explainer::Piece {
       std::string label = visible(cause.label);
       std::string jump_line = number(cause.jump_line);
       switch (cause.kind) {
-        case CauseKind::kAfterJump: item(fill(words_.after_jump, {jump_line})); break;
-        case CauseKind::kJumpTarget: item(fill(words_.jump_target, {label, jump_line})); break;
-        case CauseKind::kLabelLine: item(fill(words_.label_line, {label, jump_line})); break;
+        case CauseKind::kAfterJump: item(words_.after_jump, {jump_line}); break;
+        case CauseKind::kJumpTarget: item(words_.jump_target, {label, jump_line}); break;
+        case CauseKind::kLabelLine: item(words_.label_line, {label, jump_line}); break;
       }
     }
   }
@@ -324,8 +324,8 @@ class Explainer::Piece {
   }
 
   void write_rewrite(const Rewrite& rewrite, std::size_t width) {
-    line_item(rewrite.line, width,
-              fill(words_.becomes, {visible(rewrite.before), visible(rewrite.after)}));
+    line_item(rewrite.line, width, words_.becomes,
+              {visible(rewrite.before), visible(rewrite.after)});
     out_ += kItemIndent;
     out_.append(width + 2, ' ');
     out_ += analysis_.level == Level::kValues ? value_reason(rewrite) : text_reason(rewrite);
@@ -368,8 +368,8 @@ class Explainer::Piece {
   void write_end(const ExpressionEnd& end, std::size_t width) {
     std::string expression = visible(expression_of(final_text(end.recorded_line)));
     const char* pattern = end.role == EndRole::kOperand ? words_.ends_operand : words_.ends_holder;
-    line_item(end.line, width,
-              fill(pattern, {visible(end.variable), expression, number(end.recorded_line)}));
+    line_item(end.line, width, pattern,
+              {visible(end.variable), expression, number(end.recorded_line)});
   }
 
   // A line's text once every rewrite of it is done: the text it recorded
@@ -382,13 +382,15 @@ class Explainer::Piece {
     return without_feed(program_.line(line));
   }
 
-  // "line N", padded to `width` columns, then `text`.
-  void line_item(std::uint32_t line, std::size_t width, std::string_view text) {
-    std::string label = fill(words_.line, {number(line)});
+  // "line N", padded to `width` columns, then `pattern` filled with `values`.
+  void line_item(std::uint32_t line, std::size_t width, std::string_view pattern,
+                 std::initializer_list<std::string_view> values) {
     out_ += kItemIndent;
-    out_ += label;
-    out_.append(width - columns(label) + 2, ' ');
-    out_ += text;
+    std::size_t label_at = out_.size();
+    append_filled(out_, words_.line, {number(line)});
+    std::size_t label_columns = columns(std::string_view(out_).substr(label_at));
+    out_.append(width - label_columns + 2, ' ');
+    append_filled(out_, pattern, values);
     out_ += '\n';
   }
 
@@ -402,9 +404,9 @@ class Explainer::Piece {
       const Edge& edge = edges[next_edge_];
       any = true;
       if (edge.kind == EdgeKind::kFallthrough) {
-        item(fill(words_.falls_through, {number(edge.to)}));
+        item(words_.falls_through, {number(edge.to)});
       } else {
-        item(fill(words_.jumps, {number(edge.to), visible(edge.label), number(edge.jump_line)}));
+        item(words_.jumps, {number(edge.to), visible(edge.label), number(edge.jump_line)});
       }
     }
     if (!any) item(index + 1 == analysis_.blocks.size() ? words_.program_ends : words_.nowhere);
@@ -412,6 +414,11 @@ class Explainer::Piece {
 
   void heading(std::string_view text) { out_.append(kHeadingIndent).append(text) += '\n'; }
   void item(std::string_view text) { out_.append(kItemIndent).append(text) += '\n'; }
+  void item(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    out_ += kItemIndent;
+    append_filled(out_, pattern, values);
+    out_ += '\n';
+  }
 
   const Program& program_;
   const Analysis& analysis_;
