@@ -64,55 +64,70 @@ class AnalysisBuilder {
  private:
   // The marks, in the order the rules made them, gathered by leader.
   // A mark's line is a leader's: the leaders before it number its leader.
-  // Each thread gathers the marks of a range of leaders, reading every mark
-  // in order, so that a leader's causes keep the rules' order and no two
-  // threads write one place.
+  // The leaders are cut into as many ranges as the marks, and a thread
+  // sorts its range of marks by range of leaders, keeping their order; a
+  // thread then takes each range of leaders and its marks from every range
+  // of marks in turn, which are the marks of its leaders in the rules'
+  // order, and no two threads write one place.
   void group_causes(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
                     const std::vector<JumpTarget>& jumps) {
     const std::vector<bloco_basico>& leaders = analysis_.leaders.leaders();
-    const unsigned jobs = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
+    const std::size_t parts = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
+    const std::size_t per_part = std::max<std::size_t>(1, (leaders.size() + parts - 1) / parts);
+    const auto by_mark = line_ranges(marks.size(), parts);
     std::vector<std::uint32_t> leader_of(marks.size());
-    const auto by_mark = line_ranges(marks.size(), jobs);
-    run_parts(by_mark.size(), [&](std::size_t part) {
-      for (std::size_t m = by_mark[part].first; m <= by_mark[part].second; ++m) {
-        leader_of[m - 1] = rank.at_or_before(marks[m - 1].line) - 1;
+    // counts[c * parts + s]: the marks of range c whose leaders are in range s.
+    std::vector<std::size_t> counts(by_mark.size() * parts, 0);
+    run_parts(by_mark.size(), [&](std::size_t c) {
+      std::vector<std::size_t> count(parts, 0);
+      for (std::size_t m = by_mark[c].first - 1; m < by_mark[c].second; ++m) {
+        leader_of[m] = rank.at_or_before(marks[m].line) - 1;
+        ++count[leader_of[m] / per_part];
+      }
+      std::copy(count.begin(), count.end(), counts.begin() + c * parts);
+    });
+    // Where each range of marks puts its marks of each range of leaders.
+    std::vector<std::size_t> first_of_part(parts + 1, 0);
+    std::size_t place = 0;
+    for (std::size_t s = 0; s < parts; ++s) {
+      first_of_part[s] = place;
+      for (std::size_t c = 0; c < by_mark.size(); ++c) {
+        std::size_t count = counts[c * parts + s];
+        counts[c * parts + s] = place;
+        place += count;
+      }
+    }
+    first_of_part[parts] = place;
+    std::vector<std::uint32_t> by_part(marks.size());
+    run_parts(by_mark.size(), [&](std::size_t c) {
+      std::size_t* next = counts.data() + c * parts;
+      for (std::size_t m = by_mark[c].first - 1; m < by_mark[c].second; ++m) {
+        by_part[next[leader_of[m] / per_part]++] = static_cast<std::uint32_t>(m);
       }
     });
     std::vector<Leader>& grouped = analysis_.leader_causes;
     grouped.resize(leaders.size(), Leader{0, 0, 0});
-    const auto by_leader = line_ranges(leaders.size(), jobs);
-    std::vector<std::uint32_t> first_of_part(by_leader.size() + 1, 0);
-    // Leader i, from 0, is in the part when it is in [first - 1, last - 1].
-    auto ours = [&](std::size_t part, std::uint32_t leader) {
-      return leader + 1 >= by_leader[part].first && leader + 1 <= by_leader[part].second;
-    };
-    run_parts(by_leader.size(), [&](std::size_t part) {
-      std::uint32_t count = 0;
-      for (std::uint32_t leader : leader_of) {
-        if (!ours(part, leader)) continue;
-        ++grouped[leader].cause_count;
-        ++count;
-      }
-      first_of_part[part + 1] = count;
-    });
-    std::partial_sum(first_of_part.begin(), first_of_part.end(), first_of_part.begin());
     analysis_.causes.resize(marks.size());
-    run_parts(by_leader.size(), [&](std::size_t part) {
-      std::uint32_t next = first_of_part[part];
-      for (std::size_t i = by_leader[part].first; i <= by_leader[part].second; ++i) {
-        Leader& leader = grouped[i - 1];
-        leader.line = static_cast<std::uint32_t>(leaders[i - 1].linha);
-        leader.first_cause = next;
-        next += leader.cause_count;
-        leader.cause_count = 0;
+    run_parts(parts, [&](std::size_t s) {
+      const std::size_t first = std::min(leaders.size(), s * per_part);
+      const std::size_t last = std::min(leaders.size(), first + per_part);
+      for (std::size_t i = first_of_part[s]; i < first_of_part[s + 1]; ++i) {
+        ++grouped[leader_of[by_part[i]]].cause_count;
       }
-      for (std::size_t m = 0; m < marks.size(); ++m) {
-        if (!ours(part, leader_of[m])) continue;
-        Leader& leader = grouped[leader_of[m]];
-        const JumpTarget& jump = jumps[marks[m].jump];
-        std::string_view label = marks[m].kind == CauseKind::kAfterJump ? "" : jump.label;
+      auto next = static_cast<std::uint32_t>(first_of_part[s]);
+      for (std::size_t i = first; i < last; ++i) {
+        grouped[i].line = static_cast<std::uint32_t>(leaders[i].linha);
+        grouped[i].first_cause = next;
+        next += grouped[i].cause_count;
+        grouped[i].cause_count = 0;
+      }
+      for (std::size_t i = first_of_part[s]; i < first_of_part[s + 1]; ++i) {
+        const LeaderMark& mark = marks[by_part[i]];
+        Leader& leader = grouped[leader_of[by_part[i]]];
+        const JumpTarget& jump = jumps[mark.jump];
+        std::string_view label = mark.kind == CauseKind::kAfterJump ? "" : jump.label;
         analysis_.causes[leader.first_cause + leader.cause_count++] =
-            LeaderCause{marks[m].kind, static_cast<std::uint32_t>(jump.linha), label};
+            LeaderCause{mark.kind, static_cast<std::uint32_t>(jump.linha), label};
       }
     });
   }
