@@ -173,9 +173,10 @@ std::string serialized(std::size_t first, std::size_t count, const Append& appen
 }
 
 // Writes `,"key": [`, the elements that `append(out, i)` appends, in chunks
-// made on several threads, then `]`.
+// made on up to `jobs` threads, then `]`.
 template <typename Append>
-void write_array(OutputBuffer& out, const char* key, std::size_t count, const Append& append) {
+void write_array(OutputBuffer& out, const char* key, std::size_t count, unsigned jobs,
+                 const Append& append) {
   out.text() += ",\n\"";
   out.text() += key;
   out.text() += "\": [";
@@ -184,14 +185,15 @@ void write_array(OutputBuffer& out, const char* key, std::size_t count, const Ap
     write_pieces_in_order(out, chunks, [&](std::size_t chunk) {
       std::size_t first = chunk * kChunk;
       return serialized(first, std::min(kChunk, count - first), append);
-    });
+    }, jobs);
   }
   out.text() += "]";
 }
 
 }  // namespace
 
-void write_analysis_json(const Analysis& analysis, const JsonHeader& header, ByteSink& sink) {
+void write_analysis_json(const Analysis& analysis, const JsonHeader& header, ByteSink& sink,
+                         unsigned jobs) {
   OutputBuffer out(sink);
   bool latin1 = !is_utf8(header.program);
   std::string& head = out.text();
@@ -202,11 +204,11 @@ void write_analysis_json(const Analysis& analysis, const JsonHeader& header, Byt
   latin1_field(head, latin1);
   number_field(head, "lines", analysis.line_count);
   Elements elements(analysis);
-  write_array(out, "blocks", analysis.blocks.size(),
+  write_array(out, "blocks", analysis.blocks.size(), jobs,
               [&](std::string& text, std::size_t i) { elements.append_block(text, i); });
-  write_array(out, "rewrites", analysis.rewrites.size(),
+  write_array(out, "rewrites", analysis.rewrites.size(), jobs,
               [&](std::string& text, std::size_t i) { elements.append_rewrite(text, i); });
-  write_array(out, "ends", analysis.ends.size(),
+  write_array(out, "ends", analysis.ends.size(), jobs,
               [&](std::string& text, std::size_t i) { elements.append_end(text, i); });
   out.text() += "}\n";
 }

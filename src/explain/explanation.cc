@@ -125,8 +125,9 @@ constexpr std::size_t kLinesPerPiece = std::size_t{1} << 14;
 // to a range of lines, so the pieces are made apart and written in order.
 class Explainer {
  public:
-  Explainer(const Program& program, const Analysis& analysis, std::size_t lines_per_piece)
-      : program_(program), analysis_(analysis), lines_per_piece_(lines_per_piece) {
+  Explainer(const Program& program, const Analysis& analysis, std::size_t lines_per_piece,
+            unsigned jobs)
+      : program_(program), analysis_(analysis), lines_per_piece_(lines_per_piece), jobs_(jobs) {
     const auto& ends = analysis.ends;
     auto by_line = [&](const ExpressionEnd& a, const ExpressionEnd& b) { return a.line < b.line; };
     if (std::is_sorted(ends.begin(), ends.end(), by_line)) return;
@@ -149,6 +150,7 @@ class Explainer {
   const Program& program_;
   const Analysis& analysis_;
   const std::size_t lines_per_piece_;
+  const unsigned jobs_;
   const Words words_;
   std::vector<std::uint32_t> ends_by_line_;  // indexes of the ends, by line, when not in order
 };
@@ -442,18 +444,19 @@ void Explainer::write(ByteSink& sink) const {
     std::size_t first = piece * lines_per_piece_ + 1;
     std::size_t last = piece + 1 == pieces ? SIZE_MAX : first + lines_per_piece_ - 1;
     return Piece(*this, first, last).text();
-  });
+  }, jobs_);
 }
 
 }  // namespace
 
-void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out) {
-  write_explanation(program, analysis, out, kLinesPerPiece);
+void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out,
+                       unsigned jobs) {
+  write_explanation_in_pieces(program, analysis, out, kLinesPerPiece, jobs);
 }
 
-void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out,
-                       std::size_t lines_per_piece) {
-  Explainer(program, analysis, std::max<std::size_t>(1, lines_per_piece)).write(out);
+void write_explanation_in_pieces(const Program& program, const Analysis& analysis,
+                                 ByteSink& out, std::size_t lines_per_piece, unsigned jobs) {
+  Explainer(program, analysis, std::max<std::size_t>(1, lines_per_piece), jobs).write(out);
 }
 
 }  // namespace blocos

@@ -29,10 +29,10 @@ TEST(Explanation, IsTheSameMadeInPiecesOfAnySize) {
       options.level = level;
       const Analysis analysis = analyse(program, options);
       StringSink whole;
-      write_explanation(program, analysis, whole, program.line_count() + 1);
+      write_explanation_in_pieces(program, analysis, whole, program.line_count() + 1, 1);
       for (std::size_t lines : {1, 2, 3, 7, 64, 1000}) {
         StringSink pieces;
-        write_explanation(program, analysis, pieces, lines);
+        write_explanation_in_pieces(program, analysis, pieces, lines, 4);
         ASSERT_EQ(pieces.bytes(), whole.bytes()) << "seed " << seed << ", pieces of " << lines;
       }
     }

@@ -10,25 +10,25 @@
 #include <deque>
 #include <future>
 #include <string>
-#include <thread>
 
 #include "explain/output_buffer.h"
 
 namespace blocos {
 
-// The most threads that make pieces at once: beyond it the one thread that
-// writes them is the slower.
+// The most threads that make pieces at once: each piece made waits for the
+// one thread that writes them, and more would only hold more memory.
 inline constexpr unsigned kMostPieceMakers = 16;
 
-// Writes to `out` the texts make(0), ..., make(count - 1), in that order,
-// made ahead on other threads when there are more than one.
+// Writes to `out` the texts make(0), ..., make(count - 1), in that order:
+// on this thread with one job, else made ahead on up to `jobs` threads.
 template <typename Make>
-void write_pieces_in_order(OutputBuffer& out, std::size_t count, const Make& make) {
-  if (count == 1) {
-    out.write(make(0));
+void write_pieces_in_order(OutputBuffer& out, std::size_t count, const Make& make,
+                           unsigned jobs) {
+  if (count == 1 || jobs <= 1) {
+    for (std::size_t piece = 0; piece < count; ++piece) out.write(make(piece));
     return;
   }
-  std::size_t makers = std::clamp(std::thread::hardware_concurrency(), 1u, kMostPieceMakers);
+  const std::size_t makers = std::min(jobs, kMostPieceMakers);
   std::deque<std::future<std::string>> made;
   auto write_oldest = [&] {
     out.write(made.front().get());
