@@ -62,74 +62,92 @@ class AnalysisBuilder {
   }
 
  private:
-  // The marks, in the order the rules made them, gathered by leader.
-  // A mark's line is a leader's: the leaders before it number its leader.
-  // The leaders are cut into as many ranges as the marks, and a thread
-  // sorts its range of marks by range of leaders, keeping their order; a
-  // thread then takes each range of leaders and its marks from every range
-  // of marks in turn, which are the marks of its leaders in the rules'
-  // order, and no two threads write one place.
+  // The marks, in the order the rules made them, gathered by leader: each
+  // thread takes a range of leaders and their marks, in the rules' order
+  // (MarksByRange), so that no two threads write one place.
   void group_causes(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
                     const std::vector<JumpTarget>& jumps) {
     const std::vector<bloco_basico>& leaders = analysis_.leaders.leaders();
     const std::size_t parts = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
-    const std::size_t per_part = std::max<std::size_t>(1, (leaders.size() + parts - 1) / parts);
-    const auto by_mark = line_ranges(marks.size(), parts);
-    std::vector<std::uint32_t> leader_of(marks.size());
-    // counts[c * parts + s]: the marks of range c whose leaders are in range s.
-    std::vector<std::size_t> counts(by_mark.size() * parts, 0);
-    run_parts(by_mark.size(), [&](std::size_t c) {
-      std::vector<std::size_t> count(parts, 0);
-      for (std::size_t m = by_mark[c].first - 1; m < by_mark[c].second; ++m) {
-        leader_of[m] = rank.at_or_before(marks[m].line) - 1;
-        ++count[leader_of[m] / per_part];
-      }
-      std::copy(count.begin(), count.end(), counts.begin() + c * parts);
-    });
-    // Where each range of marks puts its marks of each range of leaders.
-    std::vector<std::size_t> first_of_part(parts + 1, 0);
-    std::size_t place = 0;
-    for (std::size_t s = 0; s < parts; ++s) {
-      first_of_part[s] = place;
-      for (std::size_t c = 0; c < by_mark.size(); ++c) {
-        std::size_t count = counts[c * parts + s];
-        counts[c * parts + s] = place;
-        place += count;
-      }
-    }
-    first_of_part[parts] = place;
-    std::vector<std::uint32_t> by_part(marks.size());
-    run_parts(by_mark.size(), [&](std::size_t c) {
-      std::size_t* next = counts.data() + c * parts;
-      for (std::size_t m = by_mark[c].first - 1; m < by_mark[c].second; ++m) {
-        by_part[next[leader_of[m] / per_part]++] = static_cast<std::uint32_t>(m);
-      }
-    });
+    const MarksByRange sorted = marks_by_range(rank, marks, leaders.size(), parts);
     std::vector<Leader>& grouped = analysis_.leader_causes;
     grouped.resize(leaders.size(), Leader{0, 0, 0});
     analysis_.causes.resize(marks.size());
     run_parts(parts, [&](std::size_t s) {
-      const std::size_t first = std::min(leaders.size(), s * per_part);
-      const std::size_t last = std::min(leaders.size(), first + per_part);
-      for (std::size_t i = first_of_part[s]; i < first_of_part[s + 1]; ++i) {
-        ++grouped[leader_of[by_part[i]]].cause_count;
+      const std::size_t first = std::min(leaders.size(), s * sorted.per_range);
+      const std::size_t last = std::min(leaders.size(), first + sorted.per_range);
+      const std::size_t from = sorted.first_of_range[s];
+      const std::size_t to = sorted.first_of_range[s + 1];
+      for (std::size_t i = from; i < to; ++i) {
+        ++grouped[sorted.leader_of[sorted.marks[i]]].cause_count;
       }
-      auto next = static_cast<std::uint32_t>(first_of_part[s]);
+      auto next = static_cast<std::uint32_t>(from);
       for (std::size_t i = first; i < last; ++i) {
         grouped[i].line = static_cast<std::uint32_t>(leaders[i].linha);
         grouped[i].first_cause = next;
         next += grouped[i].cause_count;
         grouped[i].cause_count = 0;
       }
-      for (std::size_t i = first_of_part[s]; i < first_of_part[s + 1]; ++i) {
-        const LeaderMark& mark = marks[by_part[i]];
-        Leader& leader = grouped[leader_of[by_part[i]]];
+      for (std::size_t i = from; i < to; ++i) {
+        const LeaderMark& mark = marks[sorted.marks[i]];
+        Leader& leader = grouped[sorted.leader_of[sorted.marks[i]]];
         const JumpTarget& jump = jumps[mark.jump];
         std::string_view label = mark.kind == CauseKind::kAfterJump ? "" : jump.label;
         analysis_.causes[leader.first_cause + leader.cause_count++] =
             LeaderCause{mark.kind, static_cast<std::uint32_t>(jump.linha), label};
       }
     });
+  }
+
+  // The marks sorted by range of their leaders, `per_range` leaders to a
+  // range, each range's in the rules' order: marks[first_of_range[s],
+  // first_of_range[s + 1]) are the numbers of range s's marks.
+  struct MarksByRange {
+    std::size_t per_range;
+    std::vector<std::uint32_t> leader_of;  // by mark: its leader, from 0
+    std::vector<std::uint32_t> marks;
+    std::vector<std::size_t> first_of_range;
+  };
+
+  // The marks are cut into `parts` ranges too, and each thread counts, then
+  // places, its range's marks by range of leaders; the places of range s
+  // hold the marks of every range of marks in turn.
+  static MarksByRange marks_by_range(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
+                                     std::size_t leader_count, std::size_t parts) {
+    MarksByRange sorted{std::max<std::size_t>(1, (leader_count + parts - 1) / parts),
+                        std::vector<std::uint32_t>(marks.size()),
+                        std::vector<std::uint32_t>(marks.size()),
+                        std::vector<std::size_t>(parts + 1, 0)};
+    const auto by_mark = line_ranges(marks.size(), parts);
+    // place[c * parts + s]: the marks of range c whose leaders are in range
+    // s, then where the first of them goes.
+    std::vector<std::size_t> place(by_mark.size() * parts, 0);
+    auto range_of = [&](std::size_t m) { return sorted.leader_of[m] / sorted.per_range; };
+    run_parts(by_mark.size(), [&](std::size_t c) {
+      std::vector<std::size_t> count(parts, 0);
+      for (std::size_t m = by_mark[c].first - 1; m < by_mark[c].second; ++m) {
+        sorted.leader_of[m] = rank.at_or_before(marks[m].line) - 1;
+        ++count[range_of(m)];
+      }
+      std::copy(count.begin(), count.end(), place.begin() + c * parts);
+    });
+    std::size_t next = 0;
+    for (std::size_t s = 0; s < parts; ++s) {
+      sorted.first_of_range[s] = next;
+      for (std::size_t c = 0; c < by_mark.size(); ++c) {
+        std::size_t count = place[c * parts + s];
+        place[c * parts + s] = next;
+        next += count;
+      }
+    }
+    sorted.first_of_range[parts] = next;
+    run_parts(by_mark.size(), [&](std::size_t c) {
+      std::size_t* at = place.data() + c * parts;
+      for (std::size_t m = by_mark[c].first - 1; m < by_mark[c].second; ++m) {
+        sorted.marks[at[range_of(m)]++] = static_cast<std::uint32_t>(m);
+      }
+    });
+    return sorted;
   }
 
   // The pass over each block, on the threads asked for; the rewritten texts
