@@ -115,8 +115,10 @@ struct Range {
 };
 
 // The lines one piece of the explanation covers, unless told otherwise: a
-// piece tells what happens at its lines, in order.
-constexpr std::size_t kLinesPerPiece = std::size_t{1} << 14;
+// piece tells what happens at its lines, in order. Pieces four times as
+// long, a few MiB each, held by every thread that makes them ahead, took
+// half again the memory of the run without them, for no time gained.
+constexpr std::size_t kLinesPerPiece = std::size_t{1} << 12;
 
 // A block, each reason it starts, what changes at each of its lines and
 // where control goes from it: the first two belong to the block's first
