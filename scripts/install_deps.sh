@@ -2,7 +2,8 @@
 # Installs, with apt-get, what blocos needs beyond g++, cmake and GoogleTest,
 # when it is missing, and says what it installs:
 #   libxxhash-dev       the keyed hash (xxHash) of the passes' indexes
-#   nlohmann-json3-dev  the JSON library that writes the analysis (--json)
+#   nlohmann-json3-dev  the JSON library that the tests read the analysis
+#                       (--json) back with
 #   gettext             msgfmt, which compiles the catalogs of the messages
 #   python3-jsonschema  the validator that checks the analysis against
 #                       doc/analysis.schema.json in the tests

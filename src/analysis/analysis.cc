@@ -3,6 +3,7 @@
 #include "analysis/analysis.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 
 #include "analysis/block_passes.h"
@@ -54,41 +55,99 @@ class AnalysisBuilder {
     std::optional<LeaderRank> rank;
     if (edges) rank.emplace(analysis_.leaders.leaders(), program_.line_count());
     if (options_.reasons) group_causes(*rank, found.marks, found.jumps);
-    found.marks = {};
+    std::vector<LeaderMark>().swap(found.marks);  // `= {}` would keep its room
     optimize_texts();
     if (edges) find_edges(*rank, found.jumps);
     return std::move(analysis_);
   }
 
  private:
-  // The marks, in the order the rules made them, gathered by leader.
-  // A mark's line is a leader's: the leaders before it number its leader.
+  // The marks, in the order the rules made them, gathered by leader: each
+  // thread takes a range of leaders and their marks, in the rules' order
+  // (MarksByRange), so that no two threads write one place.
   void group_causes(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
                     const std::vector<JumpTarget>& jumps) {
     const std::vector<bloco_basico>& leaders = analysis_.leaders.leaders();
-    std::vector<std::uint32_t> leader_of;
-    leader_of.reserve(marks.size());
+    const std::size_t parts = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
+    const MarksByRange sorted = marks_by_range(rank, marks, leaders.size(), parts);
     std::vector<Leader>& grouped = analysis_.leader_causes;
     grouped.resize(leaders.size(), Leader{0, 0, 0});
-    for (const LeaderMark& mark : marks) {
-      leader_of.push_back(rank.at_or_before(mark.line) - 1);
-      ++grouped[leader_of.back()].cause_count;
-    }
-    std::uint32_t next = 0;
-    for (std::size_t i = 0; i < leaders.size(); ++i) {
-      grouped[i].line = static_cast<std::uint32_t>(leaders[i].linha);
-      grouped[i].first_cause = next;
-      next += grouped[i].cause_count;
-      grouped[i].cause_count = 0;
-    }
     analysis_.causes.resize(marks.size());
-    for (std::size_t m = 0; m < marks.size(); ++m) {
-      Leader& leader = grouped[leader_of[m]];
-      const JumpTarget& jump = jumps[marks[m].jump];
-      std::string_view label = marks[m].kind == CauseKind::kAfterJump ? "" : jump.label;
-      analysis_.causes[leader.first_cause + leader.cause_count++] =
-          LeaderCause{marks[m].kind, static_cast<std::uint32_t>(jump.linha), label};
+    run_parts(parts, [&](std::size_t s) {
+      const std::size_t first = std::min(leaders.size(), s * sorted.per_range);
+      const std::size_t last = std::min(leaders.size(), first + sorted.per_range);
+      const std::size_t from = sorted.first_of_range[s];
+      const std::size_t to = sorted.first_of_range[s + 1];
+      for (std::size_t i = from; i < to; ++i) {
+        ++grouped[sorted.leader_of[sorted.marks[i]]].cause_count;
+      }
+      auto next = static_cast<std::uint32_t>(from);
+      for (std::size_t i = first; i < last; ++i) {
+        grouped[i].line = static_cast<std::uint32_t>(leaders[i].linha);
+        grouped[i].first_cause = next;
+        next += grouped[i].cause_count;
+        grouped[i].cause_count = 0;
+      }
+      for (std::size_t i = from; i < to; ++i) {
+        const LeaderMark& mark = marks[sorted.marks[i]];
+        Leader& leader = grouped[sorted.leader_of[sorted.marks[i]]];
+        const JumpTarget& jump = jumps[mark.jump];
+        std::string_view label = mark.kind == CauseKind::kAfterJump ? "" : jump.label;
+        analysis_.causes[leader.first_cause + leader.cause_count++] =
+            LeaderCause{mark.kind, static_cast<std::uint32_t>(jump.linha), label};
+      }
+    });
+  }
+
+  // The marks sorted by range of their leaders, `per_range` leaders to a
+  // range, each range's in the rules' order: marks[first_of_range[s],
+  // first_of_range[s + 1]) are the numbers of range s's marks.
+  struct MarksByRange {
+    std::size_t per_range;
+    std::vector<std::uint32_t> leader_of;  // by mark: its leader, from 0
+    std::vector<std::uint32_t> marks;
+    std::vector<std::size_t> first_of_range;
+  };
+
+  // The marks are cut into `parts` ranges too, and each thread counts, then
+  // places, its range's marks by range of leaders; the places of range s
+  // hold the marks of every range of marks in turn.
+  static MarksByRange marks_by_range(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
+                                     std::size_t leader_count, std::size_t parts) {
+    MarksByRange sorted{std::max<std::size_t>(1, (leader_count + parts - 1) / parts),
+                        std::vector<std::uint32_t>(marks.size()),
+                        std::vector<std::uint32_t>(marks.size()),
+                        std::vector<std::size_t>(parts + 1, 0)};
+    const auto by_mark = line_ranges(marks.size(), parts);
+    // place[c * parts + s]: the marks of range c whose leaders are in range
+    // s, then where the first of them goes.
+    std::vector<std::size_t> place(by_mark.size() * parts, 0);
+    auto range_of = [&](std::size_t m) { return sorted.leader_of[m] / sorted.per_range; };
+    run_parts(by_mark.size(), [&](std::size_t c) {
+      std::vector<std::size_t> count(parts, 0);
+      for (std::size_t m = by_mark[c].first - 1; m < by_mark[c].second; ++m) {
+        sorted.leader_of[m] = rank.at_or_before(marks[m].line) - 1;
+        ++count[range_of(m)];
+      }
+      std::copy(count.begin(), count.end(), place.begin() + c * parts);
+    });
+    std::size_t next = 0;
+    for (std::size_t s = 0; s < parts; ++s) {
+      sorted.first_of_range[s] = next;
+      for (std::size_t c = 0; c < by_mark.size(); ++c) {
+        std::size_t count = place[c * parts + s];
+        place[c * parts + s] = next;
+        next += count;
+      }
     }
+    sorted.first_of_range[parts] = next;
+    run_parts(by_mark.size(), [&](std::size_t c) {
+      std::size_t* at = place.data() + c * parts;
+      for (std::size_t m = by_mark[c].first - 1; m < by_mark[c].second; ++m) {
+        sorted.marks[at[range_of(m)]++] = static_cast<std::uint32_t>(m);
+      }
+    });
+    return sorted;
   }
 
   // The pass over each block, on the threads asked for; the rewritten texts
@@ -107,12 +166,42 @@ class AnalysisBuilder {
   // jump, and a jump that ends it goes to its target's block; a jump to the
   // next block is one edge. Block 1 starts at line 1 and each leader starts
   // the next: the block of a line is one more than the leaders up to it.
+  // Ranges of blocks are done on threads, once to count their edges and
+  // once to put them in place, so that the list is made at its size.
   void find_edges(const LeaderRank& rank, const std::vector<JumpTarget>& jumps) {
     const std::vector<Block>& blocks = analysis_.blocks;
+    const auto shares =
+        line_ranges(blocks.size(), blocks.size() < kBlocksForThreads ? 1 : options_.jobs);
+    std::vector<std::size_t> first_of_share(shares.size() + 1, 0);
+    run_parts(shares.size(), [&](std::size_t share) {
+      std::size_t count = 0;
+      edges_of(rank, jumps, shares[share], [&](const Edge&) { ++count; });
+      first_of_share[share + 1] = count;
+    });
+    std::partial_sum(first_of_share.begin(), first_of_share.end(), first_of_share.begin());
+    analysis_.edges.resize(first_of_share.back());
+    run_parts(shares.size(), [&](std::size_t share) {
+      Edge* next = analysis_.edges.data() + first_of_share[share];
+      edges_of(rank, jumps, shares[share], [&](const Edge& edge) { *next++ = edge; });
+    });
+  }
+
+  // Gives `found` the edges of blocks range.first to range.second, in order.
+  template <typename Found>
+  void edges_of(const LeaderRank& rank, const std::vector<JumpTarget>& jumps,
+                std::pair<std::size_t, std::size_t> range, Found found) const {
+    const std::vector<Block>& blocks = analysis_.blocks;
     const std::vector<Analysis::RewrittenLine>& rewritten = analysis_.rewritten_;
-    auto jump = jumps.begin();
-    auto last_rewritten = rewritten.begin();  // of the blocks' last lines, walked in order
-    for (const Block& block : blocks) {
+    const std::uint32_t first_last = blocks[range.first - 1].last_line;
+    auto jump = std::lower_bound(
+        jumps.begin(), jumps.end(), first_last,
+        [](const JumpTarget& j, std::uint32_t line) { return j.linha < line; });
+    // Of the blocks' last lines, walked in order.
+    auto last_rewritten = std::lower_bound(
+        rewritten.begin(), rewritten.end(), first_last,
+        [](const Analysis::RewrittenLine& r, std::uint32_t line) { return r.line < line; });
+    for (std::size_t number = range.first; number <= range.second; ++number) {
+      const Block& block = blocks[number - 1];
       bool has_lines = block.last_line >= block.first_line;
       while (jump != jumps.end() && jump->linha < block.last_line) ++jump;
       while (last_rewritten != rewritten.end() && last_rewritten->line < block.last_line) {
@@ -132,11 +221,11 @@ class AnalysisBuilder {
       Edge jump_edge{block.number, to, EdgeKind::kJump, block.last_line,
                      ends_in_jump ? jump->label : ""};
       if (falls && to == next) {
-        analysis_.edges.push_back(jump_edge);
+        found(jump_edge);
         continue;
       }
-      if (falls) analysis_.edges.push_back(Edge{block.number, next, EdgeKind::kFallthrough, 0, {}});
-      if (ends_in_jump) analysis_.edges.push_back(jump_edge);
+      if (falls) found(Edge{block.number, next, EdgeKind::kFallthrough, 0, {}});
+      if (ends_in_jump) found(jump_edge);
     }
   }
 

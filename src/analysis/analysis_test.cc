@@ -186,6 +186,33 @@ TEST(Analysis, AtLevelTwoTheRewritesSayWhenTheHolderTookTheValue) {
   EXPECT_EQ(analyse(program).optimized_line(4), "z = b + a\n");
 }
 
+// Enough jumps and blocks for the causes to be gathered, and the edges
+// found, on threads: jumps forward and back, to labels carried by a line
+// and to labels only another line's text contains, many to one leader.
+TEST(Analysis, FindsTheSameCausesAndEdgesOnThreads) {
+  std::string text;
+  const int groups = 40000;
+  for (int g = 0; g < groups; ++g) {
+    std::string label = "L" + std::to_string((g * 7919) % groups);
+    if (g % 3 == 0) text += "L" + std::to_string(g) + ": x=a+b\n";
+    if (g % 5 == 0) text += "wL" + std::to_string(g) + "=1\n";
+    text += "y=a+b\ngoto " + label + "\n";
+    text += "if x < 2 goto L" + std::to_string((g / 8) * 8) + "\n";
+  }
+  const Program program(text);
+  AnalysisOptions options;
+  options.reasons = true;
+  const Analysis one = analyse(program, options);
+  ASSERT_GT(one.causes.size(), 1u << 16);
+  ASSERT_GT(one.blocks.size(), 1u << 16);
+  for (unsigned jobs : {2u, 3u, 16u}) {
+    options.jobs = jobs;
+    const Analysis many = analyse(program, options);
+    EXPECT_EQ(causes_of(many), causes_of(one)) << jobs << " threads";
+    EXPECT_EQ(edges_of(many), edges_of(one)) << jobs << " threads";
+  }
+}
+
 // Enough leaders for the blocks to be made on threads: the same blocks as
 // on one, the first empty when line 1 leads, the last running to the end.
 TEST(BlocksOf, AreTheSameMadeOnThreads) {

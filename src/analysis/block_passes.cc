@@ -82,11 +82,31 @@ struct Following {
   unsigned threads = 0;  // for each run's follower
 };
 
+// A run long enough that what the pass tells of it is a large part of the
+// run's memory.
+constexpr std::size_t kLinesForRoom = std::size_t{1} << 18;
+
+// Room, when the reasons are kept, for a rewritten line, a rewrite and an
+// end for each of a long run's `lines` lines (few lines take more than one
+// step). The room no entry reaches is never touched, so it takes no memory,
+// and the lists never move as they fill: a list that doubled would hold its
+// old room and its new at once, for a million rewrites a tenth of the run's
+// memory. A short run's lists grow as they fill: room made for them would
+// sit among the memory other runs' tables leave, and keep it from going
+// back to the system.
+void reserve_for(std::size_t lines, bool reasons, PassResults& results) {
+  if (!reasons || lines < kLinesForRoom) return;
+  results.rewritten.reserve(lines);
+  results.rewrites.reserve(lines);
+  results.ends.reserve(lines);
+}
+
 // The run's lines are prepared ahead of the pass on `threads_ahead`
 // threads when it is long enough to keep them busy.
 void pass_over_run(const Program& program, const LeaderList& raiz,
                    std::pair<std::size_t, std::size_t> run, Level level, bool reasons,
                    unsigned threads_ahead, const Following& following, PassResults& results) {
+  reserve_for(run.second + 1 - run.first, reasons, results);
   ResultsLog log(results);
   const bool long_run = threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead;
   RunFollower* follower = nullptr;

@@ -54,22 +54,23 @@ int unreadable(const std::string& path, const std::string& reason, std::ostream&
   return kFailure;
 }
 
-// Writes the explanations asked for; reports each failure on `err`. Gives
-// whether every one was written.
+// Writes the explanations asked for, each made on up to `jobs` threads;
+// reports each failure on `err`. Gives whether every one was written.
 bool write_explanations(FileSystem& fs, const Program& programa, const Analysis& analysis,
-                        const Options& options, std::ostream& out, std::ostream& err) {
+                        const Options& options, unsigned jobs, std::ostream& out,
+                        std::ostream& err) {
   bool written = true;
   std::string reason;
   if (options.explanation) {
     bool explained = write_output(fs, *options.explanation, out, [&](ByteSink& sink) {
-      write_explanation(programa, analysis, sink);
+      write_explanation(programa, analysis, sink, jobs);
     }, &reason);
     report(*options.explanation, explained, reason, err);
     written &= explained;
   }
   if (options.json) {
     bool described = write_output(fs, *options.json, out, [&](ByteSink& sink) {
-      write_analysis_json(analysis, {options.programs[0]}, sink);
+      write_analysis_json(analysis, {options.programs[0]}, sink, jobs);
     }, &reason);
     report(*options.json, described, reason, err);
     written &= described;
@@ -160,7 +161,7 @@ Written write_outputs(FileSystem& fs, const Options& options, const Program& pro
                                 flow_graph_dot(analysis), &reason);
     report(*options.graph, written.drawn, reason, err);
   }
-  written.explained = write_explanations(fs, programa, analysis, options, out, err);
+  written.explained = write_explanations(fs, programa, analysis, options, jobs, out, err);
   return written;
 }
 

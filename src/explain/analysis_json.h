@@ -21,8 +21,10 @@ struct JsonHeader {
   std::string_view program;  // the program's path as it was given
 };
 
-// Writes the document to `out`. The arrays are written one element at a
-// time, so the document never stands whole in memory.
-void write_analysis_json(const Analysis& analysis, const JsonHeader& header, ByteSink& out);
+// Writes the document to `out`, the long arrays made in chunks on up to
+// `jobs` threads. The arrays are written a chunk at a time, so the document
+// never stands whole in memory; it is the same for every `jobs`.
+void write_analysis_json(const Analysis& analysis, const JsonHeader& header, ByteSink& out,
+                         unsigned jobs = 1);
 
 }  // namespace blocos

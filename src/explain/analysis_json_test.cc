@@ -18,9 +18,10 @@ namespace {
 
 using nlohmann::json;
 
+// Long arrays made on several threads, as a large program's are.
 std::string written(const Analysis& analysis, std::string_view program = "loop.txt") {
   StringSink sink;
-  write_analysis_json(analysis, {program}, sink);
+  write_analysis_json(analysis, {program}, sink, 4);
   return sink.bytes();
 }
 

@@ -21,10 +21,12 @@
 #include "explain/explanation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <string>
 
 #include "explain/output_buffer.h"
+#include "explain/pieces_in_order.h"
 #include "explain/utf8.h"
 #include "language/messages.h"
 #include "optimizer/line_fields.h"
@@ -112,43 +114,133 @@ struct Range {
   bool empty() const { return begin == end; }
 };
 
+// The lines one piece of the explanation covers, unless told otherwise: a
+// piece tells what happens at its lines, in order. Pieces four times as
+// long, a few MiB each, held by every thread that makes them ahead, took
+// half again the memory of the run without them, for no time gained.
+constexpr std::size_t kLinesPerPiece = std::size_t{1} << 12;
+
+// A block, each reason it starts, what changes at each of its lines and
+// where control goes from it: the first two belong to the block's first
+// line, each change to its line, and the last to the block's last line, or
+// to its first when it has none. A piece of the explanation is what belongs
+// to a range of lines, so the pieces are made apart and written in order.
 class Explainer {
  public:
-  Explainer(const Program& program, const Analysis& analysis, ByteSink& sink)
-      : program_(program), analysis_(analysis), out_(sink), ends_by_line_(analysis.ends.size()) {
+  Explainer(const Program& program, const Analysis& analysis, std::size_t lines_per_piece,
+            unsigned jobs)
+      : program_(program), analysis_(analysis), lines_per_piece_(lines_per_piece), jobs_(jobs) {
+    const auto& ends = analysis.ends;
+    auto by_line = [&](const ExpressionEnd& a, const ExpressionEnd& b) { return a.line < b.line; };
+    if (std::is_sorted(ends.begin(), ends.end(), by_line)) return;
+    ends_by_line_.resize(ends.size());
     std::iota(ends_by_line_.begin(), ends_by_line_.end(), 0u);
     std::stable_sort(ends_by_line_.begin(), ends_by_line_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) {
-                       return analysis.ends[a].line < analysis.ends[b].line;
-                     });
+                     [&](std::uint32_t a, std::uint32_t b) { return by_line(ends[a], ends[b]); });
   }
 
-  void write() {
-    out_.text() += analysis_.level == Level::kValues ? words_.level_values : words_.level_text;
-    out_.text() += "\n\n";
-    for (std::size_t index = 0; index < analysis_.blocks.size(); ++index) {
-      if (index > 0) out_.text() += '\n';
+  void write(ByteSink& sink) const;
+
+ private:
+  class Piece;
+
+  // The i-th end in line order.
+  const ExpressionEnd& end_at(std::size_t i) const {
+    return analysis_.ends[ends_by_line_.empty() ? i : ends_by_line_[i]];
+  }
+
+  const Program& program_;
+  const Analysis& analysis_;
+  const std::size_t lines_per_piece_;
+  const unsigned jobs_;
+  const Words words_;
+  std::vector<std::uint32_t> ends_by_line_;  // indexes of the ends, by line, when not in order
+};
+
+// What belongs to lines first_ to last_.
+class Explainer::Piece {
+ public:
+  Piece(const Explainer& explainer, std::size_t first, std::size_t last)
+      : program_(explainer.program_),
+        analysis_(explainer.analysis_),
+        words_(explainer.words_),
+        explainer_(explainer),
+        first_(first),
+        last_(last) {}
+
+  std::string text() {
+    const auto& blocks = analysis_.blocks;
+    // The blocks whose last line, or first when they have none, is in the
+    // piece or after it.
+    auto belongs_after = [](const Block& block, std::size_t line) {
+      return std::max(block.first_line, block.last_line) < line;
+    };
+    std::size_t index = static_cast<std::size_t>(
+        std::lower_bound(blocks.begin(), blocks.end(), first_, belongs_after) - blocks.begin());
+    if (index < blocks.size()) start_cursors(blocks[index]);
+    for (; index < blocks.size() && blocks[index].first_line <= last_; ++index) {
       write_block(index);
-      out_.done_appending();
     }
+    return std::move(out_);
   }
 
  private:
+  bool in_piece(std::size_t line) const { return line >= first_ && line <= last_; }
+
+  // Lists walked in line order from the first entry of the block that
+  // `block` is, or of the piece when the block starts before it.
+  void start_cursors(const Block& block) {
+    auto from = static_cast<std::uint32_t>(std::max<std::size_t>(first_, block.first_line));
+    next_rewrite_ = rewrite_at_or_after(from);
+    next_end_ = end_at_or_after(from);
+    next_edge_ = static_cast<std::size_t>(
+        std::lower_bound(analysis_.edges.begin(), analysis_.edges.end(), block.number,
+                         [](const Edge& edge, std::uint32_t b) { return edge.from < b; }) -
+        analysis_.edges.begin());
+  }
+
+  std::size_t rewrite_at_or_after(std::uint32_t line) const {
+    const auto& rewrites = analysis_.rewrites;
+    return static_cast<std::size_t>(
+        std::lower_bound(rewrites.begin(), rewrites.end(), line,
+                         [](const Rewrite& r, std::uint32_t l) { return r.line < l; }) -
+        rewrites.begin());
+  }
+  std::size_t end_at_or_after(std::uint32_t line) const {
+    std::size_t low = 0;
+    std::size_t high = analysis_.ends.size();
+    while (low < high) {
+      std::size_t middle = low + (high - low) / 2;
+      if (explainer_.end_at(middle).line < line) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    return low;
+  }
+
   void write_block(std::size_t index) {
     const Block& block = analysis_.blocks[index];
-    std::string& out = out_.text();
-    if (block.last_line < block.first_line) {
-      out += fill(words_.no_lines, {number(block.number)});
-    } else if (block.last_line == block.first_line) {
-      out += fill(words_.one_line, {number(block.number), number(block.first_line)});
-    } else {
-      out += fill(words_.lines, {number(block.number), number(block.first_line),
-                                 number(block.last_line)});
+    if (block.first_line >= first_) {
+      if (index > 0) out_ += '\n';
+      write_header(block);
+      write_causes(index);
     }
-    out += '\n';
-    write_causes(index);
     write_changes(block);
-    write_successors(index);
+    if (in_piece(std::max(block.first_line, block.last_line))) write_successors(index);
+  }
+
+  void write_header(const Block& block) {
+    if (block.last_line < block.first_line) {
+      append_filled(out_, words_.no_lines, {number(block.number)});
+    } else if (block.last_line == block.first_line) {
+      append_filled(out_, words_.one_line, {number(block.number), number(block.first_line)});
+    } else {
+      append_filled(out_, words_.lines,
+                    {number(block.number), number(block.first_line), number(block.last_line)});
+    }
+    out_ += '\n';
   }
 
   void write_causes(std::size_t index) {
@@ -167,57 +259,81 @@ class Explainer {
       std::string label = visible(cause.label);
       std::string jump_line = number(cause.jump_line);
       switch (cause.kind) {
-        case CauseKind::kAfterJump: item(fill(words_.after_jump, {jump_line})); break;
-        case CauseKind::kJumpTarget: item(fill(words_.jump_target, {label, jump_line})); break;
-        case CauseKind::kLabelLine: item(fill(words_.label_line, {label, jump_line})); break;
+        case CauseKind::kAfterJump: item(words_.after_jump, {jump_line}); break;
+        case CauseKind::kJumpTarget: item(words_.jump_target, {label, jump_line}); break;
+        case CauseKind::kLabelLine: item(words_.label_line, {label, jump_line}); break;
       }
     }
   }
 
-  // The entries from `next` on whose lines lie in the block, `line(i)`
+  // The entries from `next` on whose lines lie in [first, last], `line(i)`
   // giving entry i's line; moves `next` past them.
   template <typename Line>
-  static Range take(std::size_t& next, std::size_t count, const Block& block, Line line) {
-    while (next < count && line(next) < block.first_line) ++next;
+  static Range take(std::size_t& next, std::size_t count, std::size_t first, std::size_t last,
+                    Line line) {
+    while (next < count && line(next) < first) ++next;
     Range range{next, next};
-    while (range.end < count && line(range.end) <= block.last_line) ++range.end;
+    while (range.end < count && line(range.end) <= last) ++range.end;
     next = range.end;
     return range;
   }
 
-  // The rewrites and ends of the block's lines, by line; at one line the
-  // rewrites come first, since the line's assignment happens after them.
-  // Every line's label takes the width of the longest, the last line's.
+  // The rewrites and ends of the block's lines in the piece, by line; at
+  // one line the rewrites come first, since the line's assignment happens
+  // after them. Every line's label takes the width of the longest, the
+  // block's last line's, and the heading goes before the block's first.
   void write_changes(const Block& block) {
+    if (block.last_line < block.first_line) return;
     const auto& rewrites = analysis_.rewrites;
-    auto end_line = [&](std::size_t i) { return analysis_.ends[ends_by_line_[i]].line; };
-    Range rewritten = take(next_rewrite_, rewrites.size(), block,
-                           [&](std::size_t i) { return rewrites[i].line; });
-    Range ended = take(next_end_, ends_by_line_.size(), block, end_line);
+    auto rewrite_line = [&](std::size_t i) { return rewrites[i].line; };
+    auto end_line = [&](std::size_t i) { return explainer_.end_at(i).line; };
+    std::size_t from = std::max<std::size_t>(first_, block.first_line);
+    std::size_t to = std::min<std::size_t>(last_, block.last_line);
+    Range rewritten = take(next_rewrite_, rewrites.size(), from, to, rewrite_line);
+    Range ended = take(next_end_, analysis_.ends.size(), from, to, end_line);
     if (rewritten.empty() && ended.empty()) return;
-    heading(words_.what);
-    std::uint32_t last = std::max(rewritten.empty() ? 0 : rewrites[rewritten.end - 1].line,
-                                  ended.empty() ? 0 : end_line(ended.end - 1));
-    std::size_t width = columns(fill(words_.line, {number(last)}));
+    if (block.first_line >= first_ || first_change_in_piece(block)) heading(words_.what);
+    std::size_t width = columns(fill(words_.line, {number(last_change(block, rewritten, ended))}));
     while (!rewritten.empty() || !ended.empty()) {
       if (!rewritten.empty() &&
           (ended.empty() || rewrites[rewritten.begin].line <= end_line(ended.begin))) {
         write_rewrite(rewrites[rewritten.begin++], width);
       } else {
-        write_end(analysis_.ends[ends_by_line_[ended.begin++]], width);
+        write_end(explainer_.end_at(ended.begin++), width);
       }
-      out_.done_appending();
     }
   }
 
+  // Whether the block, which starts before the piece, has no change before it.
+  bool first_change_in_piece(const Block& block) const {
+    std::size_t rewrite = rewrite_at_or_after(block.first_line);
+    std::size_t end = end_at_or_after(block.first_line);
+    bool rewrite_before = rewrite < analysis_.rewrites.size() &&
+                          analysis_.rewrites[rewrite].line < first_;
+    bool end_before = end < analysis_.ends.size() && explainer_.end_at(end).line < first_;
+    return !rewrite_before && !end_before;
+  }
+
+  // The line of the block's last change, which `rewritten` and `ended`
+  // hold unless the block goes on past the piece.
+  std::uint32_t last_change(const Block& block, Range rewritten, Range ended) const {
+    if (block.last_line > last_) {
+      rewritten.end = rewrite_at_or_after(block.last_line + 1);
+      ended.end = end_at_or_after(block.last_line + 1);
+    }
+    std::uint32_t last = 0;
+    if (rewritten.end > rewritten.begin) last = analysis_.rewrites[rewritten.end - 1].line;
+    if (ended.end > ended.begin) last = std::max(last, explainer_.end_at(ended.end - 1).line);
+    return last;
+  }
+
   void write_rewrite(const Rewrite& rewrite, std::size_t width) {
-    line_item(rewrite.line, width,
-              fill(words_.becomes, {visible(rewrite.before), visible(rewrite.after)}));
-    std::string& out = out_.text();
-    out += kItemIndent;
-    out.append(width + 2, ' ');
-    out += analysis_.level == Level::kValues ? value_reason(rewrite) : text_reason(rewrite);
-    out += '\n';
+    line_item(rewrite.line, width, words_.becomes,
+              {visible(rewrite.before), visible(rewrite.after)});
+    out_ += kItemIndent;
+    out_.append(width + 2, ' ');
+    out_ += analysis_.level == Level::kValues ? value_reason(rewrite) : text_reason(rewrite);
+    out_ += '\n';
   }
 
   std::string text_reason(const Rewrite& rewrite) const {
@@ -256,8 +372,8 @@ class Explainer {
   void write_end(const ExpressionEnd& end, std::size_t width) {
     std::string expression = visible(expression_of(final_text(end.recorded_line)));
     const char* pattern = end.role == EndRole::kOperand ? words_.ends_operand : words_.ends_holder;
-    line_item(end.line, width,
-              fill(pattern, {visible(end.variable), expression, number(end.recorded_line)}));
+    line_item(end.line, width, pattern,
+              {visible(end.variable), expression, number(end.recorded_line)});
   }
 
   // A line's text once every rewrite of it is done: the text it recorded
@@ -270,15 +386,16 @@ class Explainer {
     return without_feed(program_.line(line));
   }
 
-  // "line N", padded to `width` columns, then `text`.
-  void line_item(std::uint32_t line, std::size_t width, std::string_view text) {
-    std::string label = fill(words_.line, {number(line)});
-    std::string& out = out_.text();
-    out += kItemIndent;
-    out += label;
-    out.append(width - columns(label) + 2, ' ');
-    out += text;
-    out += '\n';
+  // "line N", padded to `width` columns, then `pattern` filled with `values`.
+  void line_item(std::uint32_t line, std::size_t width, std::string_view pattern,
+                 std::initializer_list<std::string_view> values) {
+    out_ += kItemIndent;
+    std::size_t label_at = out_.size();
+    append_filled(out_, words_.line, {number(line)});
+    std::size_t label_columns = columns(std::string_view(out_).substr(label_at));
+    out_.append(width - label_columns + 2, ' ');
+    append_filled(out_, pattern, values);
+    out_ += '\n';
   }
 
   void write_successors(std::size_t index) {
@@ -291,33 +408,57 @@ class Explainer {
       const Edge& edge = edges[next_edge_];
       any = true;
       if (edge.kind == EdgeKind::kFallthrough) {
-        item(fill(words_.falls_through, {number(edge.to)}));
+        item(words_.falls_through, {number(edge.to)});
       } else {
-        item(fill(words_.jumps, {number(edge.to), visible(edge.label), number(edge.jump_line)}));
+        item(words_.jumps, {number(edge.to), visible(edge.label), number(edge.jump_line)});
       }
     }
     if (!any) item(index + 1 == analysis_.blocks.size() ? words_.program_ends : words_.nowhere);
   }
 
-  void heading(std::string_view text) {
-    out_.text().append(kHeadingIndent).append(text) += '\n';
+  void heading(std::string_view text) { out_.append(kHeadingIndent).append(text) += '\n'; }
+  void item(std::string_view text) { out_.append(kItemIndent).append(text) += '\n'; }
+  void item(std::string_view pattern, std::initializer_list<std::string_view> values) {
+    out_ += kItemIndent;
+    append_filled(out_, pattern, values);
+    out_ += '\n';
   }
-  void item(std::string_view text) { out_.text().append(kItemIndent).append(text) += '\n'; }
 
   const Program& program_;
   const Analysis& analysis_;
-  OutputBuffer out_;
-  Words words_;
-  std::vector<std::uint32_t> ends_by_line_;  // indexes of the ends, by line
+  const Words& words_;
+  const Explainer& explainer_;
+  const std::size_t first_;
+  const std::size_t last_;
+  std::string out_;
   std::size_t next_rewrite_ = 0;
   std::size_t next_end_ = 0;
   std::size_t next_edge_ = 0;
 };
 
+void Explainer::write(ByteSink& sink) const {
+  OutputBuffer out(sink);
+  out.text() += analysis_.level == Level::kValues ? words_.level_values : words_.level_text;
+  out.text() += "\n\n";
+  std::size_t pieces = std::max<std::size_t>(
+      1, (analysis_.line_count + lines_per_piece_ - 1) / lines_per_piece_);
+  write_pieces_in_order(out, pieces, [&](std::size_t piece) {
+    std::size_t first = piece * lines_per_piece_ + 1;
+    std::size_t last = piece + 1 == pieces ? SIZE_MAX : first + lines_per_piece_ - 1;
+    return Piece(*this, first, last).text();
+  }, jobs_);
+}
+
 }  // namespace
 
-void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out) {
-  Explainer(program, analysis, out).write();
+void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out,
+                       unsigned jobs) {
+  write_explanation_in_pieces(program, analysis, out, kLinesPerPiece, jobs);
+}
+
+void write_explanation_in_pieces(const Program& program, const Analysis& analysis,
+                                 ByteSink& out, std::size_t lines_per_piece, unsigned jobs) {
+  Explainer(program, analysis, std::max<std::size_t>(1, lines_per_piece), jobs).write(out);
 }
 
 }  // namespace blocos

@@ -5,6 +5,8 @@
 // made visible.
 #pragma once
 
+#include <cstddef>
+
 #include "analysis/analysis.h"
 #include "text/program.h"
 #include "text/text_writer.h"
@@ -12,7 +14,14 @@
 namespace blocos {
 
 // Writes the explanation of `analysis`, made from `program` with its
-// reasons kept, to `out`, each line ending in a line feed.
-void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out);
+// reasons kept, to `out`, each line ending in a line feed; its pieces are
+// made on up to `jobs` threads, and it is the same for every `jobs`.
+void write_explanation(const Program& program, const Analysis& analysis, ByteSink& out,
+                       unsigned jobs = 1);
+
+// The same, made in pieces of `lines_per_piece` lines each: the text is the
+// same for every size.
+void write_explanation_in_pieces(const Program& program, const Analysis& analysis,
+                                 ByteSink& out, std::size_t lines_per_piece, unsigned jobs);
 
 }  // namespace blocos

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis_examples.h"
+#include "program_generator.h"
 #include "text/string_sink.h"
 
 namespace blocos {
@@ -15,6 +16,27 @@ std::string explained(const Program& program, const Analysis& analysis) {
   StringSink sink;
   write_explanation(program, analysis, sink);
   return sink.bytes();
+}
+
+// Pieces that cut blocks, their changes and their causes anywhere, down to
+// a line each, at both levels.
+TEST(Explanation, IsTheSameMadeInPiecesOfAnySize) {
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    const Program program(blocos_test::generate_program(seed, 2000));
+    for (Level level : {Level::kText, Level::kValues}) {
+      AnalysisOptions options;
+      options.reasons = true;
+      options.level = level;
+      const Analysis analysis = analyse(program, options);
+      StringSink whole;
+      write_explanation_in_pieces(program, analysis, whole, program.line_count() + 1, 1);
+      for (std::size_t lines : {1, 2, 3, 7, 64, 1000}) {
+        StringSink pieces;
+        write_explanation_in_pieces(program, analysis, pieces, lines, 4);
+        ASSERT_EQ(pieces.bytes(), whole.bytes()) << "seed " << seed << ", pieces of " << lines;
+      }
+    }
+  }
 }
 
 TEST(Explanation, TellsEachBlocksCausesChangesAndSuccessors) {

@@ -20,6 +20,11 @@ class OutputBuffer {
   void done_appending() {
     if (text_.size() >= kPiece) flush();
   }
+  // Hands `bytes` on after what is gathered, without copying them.
+  void write(std::string_view bytes) {
+    flush();
+    sink_.write(bytes);
+  }
   void flush() {
     if (text_.empty()) return;
     sink_.write(text_);

@@ -25,4 +25,8 @@ const char* translate_plural(const char* one, const char* many, unsigned long co
 // brace not followed by a digit and "}" is kept as it stands.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> values);
 
+// The same, appended to `out`.
+void append_filled(std::string& out, std::string_view pattern,
+                   std::initializer_list<std::string_view> values);
+
 }  // namespace blocos

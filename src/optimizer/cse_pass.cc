@@ -69,7 +69,8 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
   scratch_.clear();
   append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), chain.rewriter.holder,
                          chain.rewriter.semicolon, chain.rewrites);
-  text = texts_->store(scratch_);
+  // The log has kept the last step's text, which is the line's.
+  text = log_ != nullptr && last_step_ == scratch_ ? last_step_ : texts_->store(scratch_);
   if (!chain.fields_known) {  // the fields must view the kept text
     chain.fields = scan_line(text);
     chain.records = records_expression(chain.fields);
@@ -209,9 +210,11 @@ void BlockPass::log_step(std::size_t position, std::string_view line, const Rewr
   step_.clear();
   append_rewrite(step_, line, rewriter.holder, rewriter.semicolon, steps);
   std::string_view after = texts_->store(step_);
-  // The log keeps the holder's text: it must be the one the names keep.
+  // The log keeps the holder's text, which must outlast the line: the copy
+  // of it that ends the step's text, before any ";" and the line feed.
+  std::size_t holder_at = after.size() - 1 - rewriter.semicolon - rewriter.holder.size();
   log_->rewrote(position, steps == 1 ? line : last_step_, after,
-                names_.text(live_.holder(rewriter.record)), reused);
+                after.substr(holder_at, rewriter.holder.size()), reused);
   last_step_ = after;
 }
 

@@ -34,7 +34,7 @@ std::vector<T> joined_in_order(std::vector<std::vector<T>> parts) {
   all.reserve(size);
   for (std::size_t p = 1; p < parts.size(); ++p) {
     all.insert(all.end(), parts[p].begin(), parts[p].end());
-    parts[p] = {};
+    std::vector<T>().swap(parts[p]);
   }
   return all;
 }
