@@ -13,21 +13,24 @@
 
 namespace blocos {
 
-class LinesAhead : public PreparedAhead<PreparedLine> {
+// The lines `first` to `last` of `program`, each made a `Prepared` by a
+// `Preparer` (whose `prepare(text, prepared)` is safe on any thread).
+template <typename Prepared, typename Preparer>
+class ProgramLinesAhead : public PreparedAhead<Prepared> {
  public:
-  // A prepared line is about 200 bytes: chunks of this many lines keep the
-  // ring at a few MiB, small beside a program long enough to be prepared
-  // ahead, and they measure as fast as chunks of 64 K.
+  // A prepared line or statement is 150 to 200 bytes: chunks of this many
+  // lines keep the ring at a few MiB, small beside a program long enough to
+  // be prepared ahead, and they measure as fast as chunks of 64 K.
   static constexpr std::size_t kChunkLines = 1 << 11;
 
-  // Prepares lines `first` to `last` of `program` with `preparer` on up to
-  // `threads` threads besides the caller's, `chunk_lines` lines a chunk.
-  LinesAhead(const Program& program, std::size_t first, std::size_t last,
-             const LinePreparer& preparer, unsigned threads,
-             std::size_t chunk_lines = kChunkLines)
-      : PreparedAhead(
+  // Prepares the lines with `preparer` on up to `threads` threads besides
+  // the caller's, `chunk_lines` lines a chunk.
+  ProgramLinesAhead(const Program& program, std::size_t first, std::size_t last,
+                    const Preparer& preparer, unsigned threads,
+                    std::size_t chunk_lines = kChunkLines)
+      : PreparedAhead<Prepared>(
             first, last,
-            [&program, preparer](std::size_t from, std::size_t end, PreparedLine* lines) {
+            [&program, preparer](std::size_t from, std::size_t end, Prepared* lines) {
               for (std::size_t line = from; line < end; ++line) {
                 preparer.prepare(program.line(line), lines[line - from]);
               }
@@ -35,22 +38,14 @@ class LinesAhead : public PreparedAhead<PreparedLine> {
             threads, chunk_lines) {}
 };
 
-class StatementsAhead : public PreparedAhead<PreparedStatement> {
+class LinesAhead : public ProgramLinesAhead<PreparedLine, LinePreparer> {
  public:
-  // A prepared statement is about 150 bytes.
-  static constexpr std::size_t kChunkLines = 1 << 11;
+  using ProgramLinesAhead::ProgramLinesAhead;
+};
 
-  StatementsAhead(const Program& program, std::size_t first, std::size_t last,
-                  const StatementPreparer& preparer, unsigned threads,
-                  std::size_t chunk_lines = kChunkLines)
-      : PreparedAhead(
-            first, last,
-            [&program, preparer](std::size_t from, std::size_t end, PreparedStatement* lines) {
-              for (std::size_t line = from; line < end; ++line) {
-                preparer.prepare(program.line(line), lines[line - from]);
-              }
-            },
-            threads, chunk_lines) {}
+class StatementsAhead : public ProgramLinesAhead<PreparedStatement, StatementPreparer> {
+ public:
+  using ProgramLinesAhead::ProgramLinesAhead;
 };
 
 }  // namespace blocos
