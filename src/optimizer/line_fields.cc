@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "leaders/labels.h"
@@ -290,15 +291,25 @@ std::size_t rewrite_kept(std::string_view line) {
 
 void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string_view operador,
                             bool semicolon, std::size_t times) {
-  out.append(kept);
+  std::size_t at = out.size();
+  out.resize(at + rewrite_size(kept, operador, semicolon, times));
+  write_rewrite_of_kept(out.data() + at, kept, operador, semicolon, times);
+}
+
+char* write_rewrite_of_kept(char* out, std::string_view kept, std::string_view operador,
+                            bool semicolon, std::size_t times) {
+  std::memcpy(out, kept.data(), kept.size());
+  out += kept.size();
   if (times == 1) {
-    out.push_back(' ');  // the usual chain, of one rewrite, with no call
+    *out++ = ' ';  // the usual chain, of one rewrite, with no call
   } else {
-    out.append(times, ' ');
+    out = std::fill_n(out, times, ' ');
   }
-  out.append(operador);
-  if (semicolon) out.push_back(';');
-  out.push_back('\n');
+  if (!operador.empty()) std::memcpy(out, operador.data(), operador.size());
+  out += operador.size();
+  if (semicolon) *out++ = ';';
+  *out++ = '\n';
+  return out;
 }
 
 }  // namespace blocos
