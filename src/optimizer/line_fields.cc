@@ -218,11 +218,16 @@ struct Scan {
   }
 };
 
-// A holder is a short name: a loop over it costs less than a search of it
-// for each of vet.
-bool has_operator(std::string_view text) {
-  for (char c : text) {
+// Whether `text` holds one of vet or a "goto". A holder is a short name:
+// one loop over it costs less than a search of it for each.
+bool has_operator_or_goto(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
     if (c == '+' || c == '-' || c == '*' || c == '/') return true;
+    if (c == 'g' && i + 4 <= text.size() && text[i + 1] == 'o' && text[i + 2] == 't' &&
+        text[i + 3] == 'o') {
+      return true;
+    }
   }
   return false;
 }
@@ -262,8 +267,7 @@ Fields fields_of(std::string_view line) { return scan_line(line).fields(); }
 // target, and an operator only where `operador` has one.
 std::optional<ScannedLine> rewritten_fields(const ScannedLine& line,
                                             std::string_view operador) {
-  if (!line.rewrite_keeps_fields || line.jump || has_operator(operador) ||
-      (operador.size() >= 4 && is_jump(operador))) {
+  if (!line.rewrite_keeps_fields || line.jump || has_operator_or_goto(operador)) {
     return std::nullopt;
   }
   ScannedLine rewritten;
