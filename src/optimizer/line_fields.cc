@@ -238,13 +238,22 @@ std::size_t after_labels(std::string_view line) {
   return is_assignment(line) ? after_leading_labels(line) : 0;
 }
 
-ScannedLine scan_line(std::string_view line) {
-  if (line.size() < 64) {
-    ShortLineBits bits(line);
-    return Scan<ShortLineBits>{line, bits}.scanned();
-  }
+namespace {
+
+// A long line is scanned in a function of its own: the usual short line's
+// scan then keeps its masks in registers, which the long line's would
+// otherwise share.
+[[gnu::noinline]] ScannedLine scan_long_line(std::string_view line) {
   LongLineBits bits(line);
   return Scan<LongLineBits>{line, bits}.scanned();
+}
+
+}  // namespace
+
+ScannedLine scan_line(std::string_view line) {
+  if (line.size() >= 64) return scan_long_line(line);
+  ShortLineBits bits(line);
+  return Scan<ShortLineBits>{line, bits}.scanned();
 }
 
 Fields ScannedLine::fields() const {
