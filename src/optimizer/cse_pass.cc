@@ -110,7 +110,13 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // text made.
 BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
                                         std::size_t position, LiveExpressions::Found found) {
-  Chain chain{scanned, true, std::nullopt, {}, 0, found.record, true};
+  // Set member by member: a brace list would clear the whole chain first.
+  Chain chain;
+  chain.fields = scanned;
+  chain.records = true;
+  chain.rewrites = 0;
+  chain.first_rewriter = found.record;
+  chain.fields_known = true;
   while (true) {
     // The record's key is this one: its second operand is this one's text.
     std::string_view holder = found.holder_text.known()
