@@ -66,11 +66,18 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
                                       std::size_t position, TextKey target_key,
                                       const LiveExpressions::Found& found) {
   Chain chain = rewrites_of(text, scanned, position, found);
-  scratch_.clear();
-  append_rewrite_of_kept(scratch_, text.substr(0, scanned.kept), chain.rewriter.holder,
-                         chain.rewriter.semicolon, chain.rewrites);
-  // The log has kept the last step's text, which is the line's.
-  text = log_ != nullptr && last_step_ == scratch_ ? last_step_ : texts_->store(scratch_);
+  std::string_view kept = text.substr(0, scanned.kept);
+  const Rewriter& last = chain.rewriter;
+  if (log_ != nullptr) {  // the log has kept the last step's text, which is the line's
+    scratch_.clear();
+    append_rewrite_of_kept(scratch_, kept, last.holder, last.semicolon, chain.rewrites);
+    text = last_step_ == scratch_ ? last_step_ : texts_->store(scratch_);
+  } else {
+    std::size_t size = rewrite_size(kept, last.holder, last.semicolon, chain.rewrites);
+    char* at = texts_->room(size);
+    write_rewrite_of_kept(at, kept, last.holder, last.semicolon, chain.rewrites);
+    text = std::string_view(at, size);
+  }
   if (!chain.fields_known) {  // the fields must view the kept text
     chain.fields = scan_line(text);
     chain.records = records_expression(chain.fields);
@@ -103,7 +110,13 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // text made.
 BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
                                         std::size_t position, LiveExpressions::Found found) {
-  Chain chain{scanned, true, std::nullopt, {}, 0, found.record, true};
+  // Set member by member: a brace list would clear the whole chain first.
+  Chain chain;
+  chain.fields = scanned;
+  chain.records = true;
+  chain.rewrites = 0;
+  chain.first_rewriter = found.record;
+  chain.fields_known = true;
   while (true) {
     // The record's key is this one: its second operand is this one's text.
     std::string_view holder = found.holder_text.known()

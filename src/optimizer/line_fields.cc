@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "leaders/labels.h"
@@ -217,11 +218,16 @@ struct Scan {
   }
 };
 
-// A holder is a short name: a loop over it costs less than a search of it
-// for each of vet.
-bool has_operator(std::string_view text) {
-  for (char c : text) {
+// Whether `text` holds one of vet or a "goto". A holder is a short name:
+// one loop over it costs less than a search of it for each.
+bool has_operator_or_goto(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
     if (c == '+' || c == '-' || c == '*' || c == '/') return true;
+    if (c == 'g' && i + 4 <= text.size() && text[i + 1] == 'o' && text[i + 2] == 't' &&
+        text[i + 3] == 'o') {
+      return true;
+    }
   }
   return false;
 }
@@ -232,13 +238,22 @@ std::size_t after_labels(std::string_view line) {
   return is_assignment(line) ? after_leading_labels(line) : 0;
 }
 
-ScannedLine scan_line(std::string_view line) {
-  if (line.size() < 64) {
-    ShortLineBits bits(line);
-    return Scan<ShortLineBits>{line, bits}.scanned();
-  }
+namespace {
+
+// A long line is scanned in a function of its own: the usual short line's
+// scan then keeps its masks in registers, which the long line's would
+// otherwise share.
+[[gnu::noinline]] ScannedLine scan_long_line(std::string_view line) {
   LongLineBits bits(line);
   return Scan<LongLineBits>{line, bits}.scanned();
+}
+
+}  // namespace
+
+ScannedLine scan_line(std::string_view line) {
+  if (line.size() >= 64) return scan_long_line(line);
+  ShortLineBits bits(line);
+  return Scan<ShortLineBits>{line, bits}.scanned();
 }
 
 Fields ScannedLine::fields() const {
@@ -261,8 +276,7 @@ Fields fields_of(std::string_view line) { return scan_line(line).fields(); }
 // target, and an operator only where `operador` has one.
 std::optional<ScannedLine> rewritten_fields(const ScannedLine& line,
                                             std::string_view operador) {
-  if (!line.rewrite_keeps_fields || line.jump || has_operator(operador) ||
-      (operador.size() >= 4 && is_jump(operador))) {
+  if (!line.rewrite_keeps_fields || line.jump || has_operator_or_goto(operador)) {
     return std::nullopt;
   }
   ScannedLine rewritten;
@@ -290,15 +304,25 @@ std::size_t rewrite_kept(std::string_view line) {
 
 void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string_view operador,
                             bool semicolon, std::size_t times) {
-  out.append(kept);
+  std::size_t at = out.size();
+  out.resize(at + rewrite_size(kept, operador, semicolon, times));
+  write_rewrite_of_kept(out.data() + at, kept, operador, semicolon, times);
+}
+
+char* write_rewrite_of_kept(char* out, std::string_view kept, std::string_view operador,
+                            bool semicolon, std::size_t times) {
+  std::memcpy(out, kept.data(), kept.size());
+  out += kept.size();
   if (times == 1) {
-    out.push_back(' ');  // the usual chain, of one rewrite, with no call
+    *out++ = ' ';  // the usual chain, of one rewrite, with no call
   } else {
-    out.append(times, ' ');
+    out = std::fill_n(out, times, ' ');
   }
-  out.append(operador);
-  if (semicolon) out.push_back(';');
-  out.push_back('\n');
+  if (!operador.empty()) std::memcpy(out, operador.data(), operador.size());
+  out += operador.size();
+  if (semicolon) *out++ = ';';
+  *out++ = '\n';
+  return out;
 }
 
 }  // namespace blocos

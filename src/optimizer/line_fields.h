@@ -100,5 +100,13 @@ std::size_t rewrite_kept(std::string_view line);
 // append_rewrite() of a line whose kept text, `kept`, is known.
 void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string_view operador,
                             bool semicolon, std::size_t times);
+// The size of that text, and the text written at `out`, which has room for
+// it; gives where it ends.
+inline std::size_t rewrite_size(std::string_view kept, std::string_view operador, bool semicolon,
+                                std::size_t times) {
+  return kept.size() + times + operador.size() + (semicolon ? 2 : 1);
+}
+char* write_rewrite_of_kept(char* out, std::string_view kept, std::string_view operador,
+                            bool semicolon, std::size_t times);
 
 }  // namespace blocos

@@ -141,7 +141,8 @@ TEST(LineFields, ARewrittenLinesFieldsAreTheOnesItsTextHas) {
       lines.emplace_back(program.line(n));
     }
   }
-  const char* holders[] = {"t", "t0", "long_variable_name", "a+b", "c-d", "x=y", "gotox", "g"};
+  const char* holders[] = {"t", "t0", "long_variable_name", "a+b", "c-d", "x=y", "gotox",
+                           "g", "got", "xgoto", "ggoto", "gogo", "t*", "/t"};
   std::size_t told = 0;
   for (const std::string& line : lines) {
     ScannedLine scanned = scan_line(line);

@@ -8,19 +8,24 @@
 namespace blocos {
 
 std::string_view TextArena::store(std::string_view text) {
-  while (current_ < chunks_.size() && chunks_[current_].size - used_ < text.size()) {
+  char* at = room(text.size());
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return std::string_view(at, text.size());
+}
+
+char* TextArena::room(std::size_t size) {
+  while (current_ < chunks_.size() && chunks_[current_].size - used_ < size) {
     ++current_;
     used_ = 0;
   }
   if (current_ == chunks_.size()) {
-    std::size_t size = std::max(kChunkSize, text.size());
-    chunks_.push_back(Chunk{std::make_unique<char[]>(size), size});
+    std::size_t chunk = std::max(kChunkSize, size);
+    chunks_.push_back(Chunk{std::make_unique<char[]>(chunk), chunk});
     used_ = 0;
   }
   char* at = chunks_[current_].bytes.get() + used_;
-  if (!text.empty()) std::memcpy(at, text.data(), text.size());
-  used_ += text.size();
-  return std::string_view(at, text.size());
+  used_ += size;
+  return at;
 }
 
 void TextArena::adopt(TextArena&& other) {

@@ -14,6 +14,9 @@ class TextArena {
  public:
   // A copy of `text`, valid until reset().
   std::string_view store(std::string_view text);
+  // Room for `size` bytes, to be written in place, valid as a copy is: a
+  // text made of pieces goes here with no copy made on the way.
+  char* room(std::size_t size);
   void reset();
   // Keeps `other`'s texts, which stay where they are, until reset(); they
   // are never written over before then.
