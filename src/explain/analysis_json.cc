@@ -10,8 +10,8 @@
 
 #include "explain/json_text.h"
 #include "explain/output_buffer.h"
-#include "explain/pieces_in_order.h"
 #include "explain/utf8.h"
+#include "text/parted_writing.h"
 
 namespace blocos {
 
@@ -182,10 +182,11 @@ void write_array(OutputBuffer& out, const char* key, std::size_t count, unsigned
   out.text() += "\": [";
   std::size_t chunks = (count + kChunk - 1) / kChunk;
   if (chunks > 0) {
-    write_pieces_in_order(out, chunks, [&](std::size_t chunk) {
-      std::size_t first = chunk * kChunk;
-      return serialized(first, std::min(kChunk, count - first), append);
-    }, jobs);
+    write_parted({PartedBytes{&out, chunks, [&](std::size_t chunk) {
+                   std::size_t first = chunk * kChunk;
+                   return serialized(first, std::min(kChunk, count - first), append);
+                 }}},
+                 std::min(jobs, kMostPieceMakers));
   }
   out.text() += "]";
 }

@@ -26,11 +26,11 @@
 #include <string>
 
 #include "explain/output_buffer.h"
-#include "explain/pieces_in_order.h"
 #include "explain/utf8.h"
 #include "language/messages.h"
 #include "optimizer/line_fields.h"
 #include "optimizer/statement.h"
+#include "text/parted_writing.h"
 
 namespace blocos {
 
@@ -442,11 +442,12 @@ void Explainer::write(ByteSink& sink) const {
   out.text() += "\n\n";
   std::size_t pieces = std::max<std::size_t>(
       1, (analysis_.line_count + lines_per_piece_ - 1) / lines_per_piece_);
-  write_pieces_in_order(out, pieces, [&](std::size_t piece) {
-    std::size_t first = piece * lines_per_piece_ + 1;
-    std::size_t last = piece + 1 == pieces ? SIZE_MAX : first + lines_per_piece_ - 1;
-    return Piece(*this, first, last).text();
-  }, jobs_);
+  write_parted({PartedBytes{&out, pieces, [&](std::size_t piece) {
+                 std::size_t first = piece * lines_per_piece_ + 1;
+                 std::size_t last = piece + 1 == pieces ? SIZE_MAX : first + lines_per_piece_ - 1;
+                 return Piece(*this, first, last).text();
+               }}},
+               std::min(jobs_, kMostPieceMakers));
 }
 
 }  // namespace

@@ -11,13 +11,44 @@ namespace blocos {
 
 namespace {
 
+// How a part of each kind of text is made, and the memory it is kept in
+// until it is handed on.
+struct InTextMode {
+  using Text = PartedText;
+  using Bytes = ByteBuffer;
+  static void make(const PartedText& text, std::size_t part, ByteBuffer& bytes) {
+    TextWriter writer(bytes);
+    text.produce(part, writer);
+  }
+  static std::string_view view(const ByteBuffer& bytes) { return bytes.view(); }
+  static void empty(ByteBuffer& bytes) { bytes.resize(0); }
+  // A writer fills the memory of a part handed on as it is.
+  static constexpr bool kReusesMemory = true;
+};
+
+struct AsMade {
+  using Text = PartedBytes;
+  using Bytes = std::string;
+  static void make(const PartedBytes& text, std::size_t part, std::string& bytes) {
+    bytes = text.make(part);
+  }
+  static std::string_view view(const std::string& bytes) { return bytes; }
+  static void empty(std::string& bytes) { bytes.clear(); }
+  // A part comes made in memory of its own.
+  static constexpr bool kReusesMemory = false;
+};
+
 // The parts of every text, as tasks the threads take in turn. A thread that
 // has made the part its text's sink waits for hands it, and any that follow
 // it made meanwhile, on; a thread that finds another already handing that
 // text's parts on leaves its part to it.
+template <typename Kind>
 class PartedWriting {
+  using Text = typename Kind::Text;
+  using Bytes = typename Kind::Bytes;
+
  public:
-  PartedWriting(const std::vector<PartedText>& texts, unsigned jobs);
+  PartedWriting(const std::vector<Text>& texts, unsigned jobs);
   std::size_t tasks() const { return tasks_.size(); }
   // One thread's share: takes tasks while there are any, and stops all the
   // threads if a part or a sink throws.
@@ -29,14 +60,14 @@ class PartedWriting {
     std::size_t part;
     bool made = false;
     bool handed = false;
-    ByteBuffer bytes;  // once made, until handed on
+    Bytes bytes;  // once made, until handed on
   };
 
   void take_and_make();
   void hand_on(std::unique_lock<std::mutex>& lock, std::size_t text);
-  ByteBuffer spare_bytes();
+  Bytes spare_bytes();
 
-  const std::vector<PartedText>& texts_;
+  const std::vector<Text>& texts_;
   const std::size_t window_;  // tasks taken but not yet handed on, at most
   std::vector<Task> tasks_;
   std::vector<std::vector<std::size_t>> task_of_;  // by text, then part
@@ -47,28 +78,30 @@ class PartedWriting {
   std::size_t unhanded_ = 0;      // the first not yet handed on
   std::vector<std::size_t> next_part_;  // by text: the next to hand on
   std::vector<bool> handing_;           // by text: a thread hands its parts on
-  std::vector<ByteBuffer> spare_;       // memory of parts handed on, to reuse
+  std::vector<Bytes> spare_;       // memory of parts handed on, to reuse
   bool stopped_ = false;
 };
 
-PartedWriting::PartedWriting(const std::vector<PartedText>& texts, unsigned jobs)
+template <typename Kind>
+PartedWriting<Kind>::PartedWriting(const std::vector<Text>& texts, unsigned jobs)
     : texts_(texts),
       window_(2 * static_cast<std::size_t>(jobs)),
       task_of_(texts.size()),
       next_part_(texts.size(), 0),
       handing_(texts.size(), false) {
   std::size_t most = 0;
-  for (const PartedText& text : texts) most = std::max(most, text.parts);
+  for (const Text& text : texts) most = std::max(most, text.parts);
   for (std::size_t part = 0; part < most; ++part) {
     for (std::size_t text = 0; text < texts.size(); ++text) {
       if (part >= texts[text].parts) continue;
       task_of_[text].push_back(tasks_.size());
-      tasks_.push_back(Task{text, part, false, false, ByteBuffer()});
+      tasks_.push_back(Task{text, part, false, false, Bytes()});
     }
   }
 }
 
-void PartedWriting::work() {
+template <typename Kind>
+void PartedWriting<Kind>::work() {
   try {
     take_and_make();
   } catch (...) {
@@ -79,7 +112,8 @@ void PartedWriting::work() {
   }
 }
 
-void PartedWriting::take_and_make() {
+template <typename Kind>
+void PartedWriting<Kind>::take_and_make() {
   for (;;) {
     std::unique_lock<std::mutex> lock(mutex_);
     room_.wait(lock, [&] {
@@ -87,12 +121,9 @@ void PartedWriting::take_and_make() {
     });
     if (stopped_ || next_task_ == tasks_.size()) return;
     Task& task = tasks_[next_task_++];
-    ByteBuffer bytes = spare_bytes();
+    Bytes bytes = spare_bytes();
     lock.unlock();
-    {
-      TextWriter writer(bytes);
-      texts_[task.text].produce(task.part, writer);
-    }
+    Kind::make(texts_[task.text], task.part, bytes);
     lock.lock();
     task.bytes = std::move(bytes);
     task.made = true;
@@ -101,46 +132,61 @@ void PartedWriting::take_and_make() {
 }
 
 // Hands the text's parts on in order for as long as the next one is made.
-void PartedWriting::hand_on(std::unique_lock<std::mutex>& lock, std::size_t text) {
+template <typename Kind>
+void PartedWriting<Kind>::hand_on(std::unique_lock<std::mutex>& lock, std::size_t text) {
   if (handing_[text]) return;
   handing_[text] = true;
   while (next_part_[text] < texts_[text].parts) {
     Task& next = tasks_[task_of_[text][next_part_[text]]];
     if (!next.made) break;
-    ByteBuffer bytes = std::move(next.bytes);
+    Bytes bytes = std::move(next.bytes);
     lock.unlock();
-    texts_[text].sink->write(bytes.view());
+    texts_[text].sink->write(Kind::view(bytes));
     lock.lock();
     next.handed = true;
     ++next_part_[text];
-    spare_.push_back(std::move(bytes));
+    if (Kind::kReusesMemory) spare_.push_back(std::move(bytes));
     while (unhanded_ < tasks_.size() && tasks_[unhanded_].handed) ++unhanded_;
     room_.notify_all();
   }
   handing_[text] = false;
 }
 
-ByteBuffer PartedWriting::spare_bytes() {
+template <typename Kind>
+typename Kind::Bytes PartedWriting<Kind>::spare_bytes() {
   if (spare_.empty()) return {};
-  ByteBuffer bytes = std::move(spare_.back());
+  Bytes bytes = std::move(spare_.back());
   spare_.pop_back();
-  bytes.resize(0);
+  Kind::empty(bytes);
   return bytes;
+}
+
+// Writes the texts on threads and gives true, or gives false when one
+// thread is all they take.
+template <typename Kind>
+bool written_on_threads(const std::vector<typename Kind::Text>& texts, unsigned jobs) {
+  PartedWriting<Kind> writing(texts, jobs);
+  std::size_t threads = std::min<std::size_t>(jobs, writing.tasks());
+  if (threads <= 1) return false;
+  run_parts(threads, [&](std::size_t) { writing.work(); });
+  return true;
 }
 
 }  // namespace
 
 void write_parted(const std::vector<PartedText>& texts, unsigned jobs) {
-  PartedWriting writing(texts, jobs);
-  std::size_t threads = std::min<std::size_t>(jobs, writing.tasks());
-  if (threads <= 1) {
-    for (const PartedText& text : texts) {
-      TextWriter writer(*text.sink);
-      for (std::size_t part = 0; part < text.parts; ++part) text.produce(part, writer);
-    }
-    return;
+  if (written_on_threads<InTextMode>(texts, jobs)) return;
+  for (const PartedText& text : texts) {
+    TextWriter writer(*text.sink);
+    for (std::size_t part = 0; part < text.parts; ++part) text.produce(part, writer);
   }
-  run_parts(threads, [&](std::size_t) { writing.work(); });
+}
+
+void write_parted(const std::vector<PartedBytes>& texts, unsigned jobs) {
+  if (written_on_threads<AsMade>(texts, jobs)) return;
+  for (const PartedBytes& text : texts) {
+    for (std::size_t part = 0; part < text.parts; ++part) text.sink->write(text.make(part));
+  }
 }
 
 }  // namespace blocos

@@ -90,5 +90,34 @@ TEST(PartedWriting, AFailingPartStopsEveryThreadAndIsRethrown) {
   }
 }
 
+// Parts written as they are keep their line feeds, come in order whatever
+// thread made them, and a part that throws is rethrown.
+TEST(PartedWriting, BytesAsMadeKeepTheirOrderAndLineFeeds) {
+  const std::vector<std::string> parts = edgy_parts();
+  std::string whole;
+  for (const std::string& part : parts) whole += part;
+  for (unsigned jobs : {1u, 2u, 3u, 8u, 64u}) {
+    WatchedSink one, none;
+    auto never = [](std::size_t) -> std::string {
+      ADD_FAILURE();
+      return {};
+    };
+    write_parted({PartedBytes{&one, parts.size(), [&](std::size_t k) { return parts[k]; }},
+                  PartedBytes{&none, 0, never}},
+                 jobs);
+    EXPECT_EQ(one.bytes(), whole) << jobs << " jobs";
+    EXPECT_EQ(none.bytes(), "") << jobs << " jobs";
+    EXPECT_EQ(one.overlaps(), 0) << jobs << " jobs";
+
+    StringSink failing;
+    auto make = [](std::size_t k) -> std::string {
+      if (k == 5) throw std::runtime_error("part 5");
+      return "x\n";
+    };
+    EXPECT_THROW(write_parted({PartedBytes{&failing, 1000, make}}, jobs), std::runtime_error)
+        << jobs;
+  }
+}
+
 }  // namespace
 }  // namespace blocos
