@@ -120,6 +120,16 @@ std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex&
     found[part] = jumps_in(programa, ranges[part], texts != nullptr);
   });
   const std::vector<std::vector<std::uint32_t>> numbers = number_labels(found, index);
+  if (ranges.size() == 1) {
+    // The one range's labels kept their numbers: its jumps are the program's.
+    if (texts) {
+      texts->reserve(found[0].jumps.size());
+      for (std::size_t k = 0; k < found[0].jumps.size(); ++k) {
+        texts->push_back(JumpTarget{found[0].jumps[k].linha, 0, found[0].texts[k]});
+      }
+    }
+    return std::move(found[0].jumps);
+  }
   std::vector<std::size_t> first(ranges.size() + 1, 0);  // of each range's jumps
   for (std::size_t part = 0; part < ranges.size(); ++part) {
     first[part + 1] = first[part] + found[part].jumps.size();
