@@ -78,6 +78,14 @@ RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t>
                     bool with_texts) {
   RangeJumps found;
   if (range.first > range.second) return found;
+  // A line holds one jump at most: room for one a line is asked for at
+  // once, in huge pages, and the pages no jump reaches are never touched.
+  // The jumps then never move as they are found, nor fault a small page
+  // at a time.
+  const std::size_t most = range.second + 1 - range.first;
+  found.jumps.reserve(most);
+  advise_huge_pages(found.jumps.data(), most * sizeof(Jump));
+  if (with_texts) found.texts.reserve(most);
   JumpsToNumber jumps(found, with_texts);
   std::string_view text = programa.lines(range.first, range.second + 1);
   std::size_t linha = range.first;
