@@ -54,10 +54,15 @@ class RangeReader {
   // Reads lines `range`, stopping once every label was found twice and
   // every name carried. A line with no byte that begins a label contains
   // none and carries no name: the search for such a byte runs over the
-  // range's text at once, and only the lines it stops on are walked.
-  void read(const Program& programa, std::pair<std::size_t, std::size_t> range) {
+  // range's text at once, and only the lines it stops on are walked, as
+  // `walk` says.
+  void read(const Program& programa, std::pair<std::size_t, std::size_t> range,
+            LineWalk walk = LineWalk::kBySize) {
     if (range.first > range.second) return;
-    if (automaton_.state_bytes() <= kFewStateBytes) {
+    if (walk == LineWalk::kBySize) {
+      walk = automaton_.state_bytes() <= kFewStateBytes ? LineWalk::kAlone : LineWalk::kInLanes;
+    }
+    if (walk == LineWalk::kAlone) {
       read_line_by_line(programa, range);
     } else {
       read_in_lanes(programa, range);
