@@ -80,6 +80,8 @@ TEST(LabelIndex, FindsWhatTheDirectReadingFinds) {
        "A:B: x\n C : D:E:=1\nD: z\n",
        {"B", "C", "D", "E", "A:B"}},
       {"a label no line carries or contains", "x=1\n", {"L9", ";"}},
+      {"a label's word before an equals sign or a blank", "L1=a: b\nL1 =b: c\nL1 : d\n",
+       {"L1", "L1=", "L1=a", "b"}},
   };
   for (const Case& c : cases) expect_direct(c.text, c.labels, c.name);
 }

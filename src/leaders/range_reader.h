@@ -134,10 +134,9 @@ class RangeReader {
     }
   }
 
-  // Whether a leading label's word may end just before `byte`.
-  static bool ends_leading_word(char byte) {
-    return byte == ' ' || byte == '\t' || byte == ':' || byte == '=';
-  }
+  // Whether a leading label's word may end just before `byte`: its word
+  // ends at a blank, a ":" or a "=", and one that a "=" ends leads nothing.
+  static bool ends_leading_word(char byte) { return byte == ' ' || byte == '\t' || byte == ':'; }
 
   // The lanes' read: each turn starts the walks of up to kLanes lines.
   void read_in_lanes(const Program& programa, std::pair<std::size_t, std::size_t> range) {
