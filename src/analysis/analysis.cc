@@ -8,6 +8,7 @@
 
 #include "analysis/block_passes.h"
 #include "analysis/leader_rank.h"
+#include "text/huge_pages.h"
 #include "text/parallel_runs.h"
 #include "text/token_scan.h"
 
@@ -238,7 +239,10 @@ class AnalysisBuilder {
 // (from 1) runs from leader b - 1's line to the line before leader b's.
 std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count, unsigned jobs) {
   const std::vector<bloco_basico>& leaders = raiz.leaders();
-  std::vector<Block> blocks(leaders.size() + 1);
+  // Filled at once, a block a leader: in huge pages, the few faults take
+  // less than the writes.
+  std::vector<Block> blocks;
+  fill_in_huge_pages(blocks, leaders.size() + 1, Block{0, 0, 0});
   const auto line = [&](std::size_t leader) {
     return static_cast<std::uint32_t>(leader < leaders.size() ? leaders[leader].linha
                                                               : line_count + 1);

@@ -78,6 +78,14 @@ RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t>
                     bool with_texts) {
   RangeJumps found;
   if (range.first > range.second) return found;
+  // A line holds one jump at most: room for one a line is asked for at
+  // once, in huge pages, and the pages no jump reaches are never touched.
+  // The jumps then never move as they are found, nor fault a small page
+  // at a time.
+  const std::size_t most = range.second + 1 - range.first;
+  found.jumps.reserve(most);
+  advise_huge_pages(found.jumps.data(), most * sizeof(Jump));
+  if (with_texts) found.texts.reserve(most);
   JumpsToNumber jumps(found, with_texts);
   std::string_view text = programa.lines(range.first, range.second + 1);
   std::size_t linha = range.first;
@@ -120,6 +128,16 @@ std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex&
     found[part] = jumps_in(programa, ranges[part], texts != nullptr);
   });
   const std::vector<std::vector<std::uint32_t>> numbers = number_labels(found, index);
+  if (ranges.size() == 1) {
+    // The one range's labels kept their numbers: its jumps are the program's.
+    if (texts) {
+      texts->reserve(found[0].jumps.size());
+      for (std::size_t k = 0; k < found[0].jumps.size(); ++k) {
+        texts->push_back(JumpTarget{found[0].jumps[k].linha, 0, found[0].texts[k]});
+      }
+    }
+    return std::move(found[0].jumps);
+  }
   std::vector<std::size_t> first(ranges.size() + 1, 0);  // of each range's jumps
   for (std::size_t part = 0; part < ranges.size(); ++part) {
     first[part + 1] = first[part] + found[part].jumps.size();

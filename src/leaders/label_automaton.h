@@ -72,6 +72,9 @@ class LabelAutomaton {
   static constexpr std::uint32_t kLongLabel = UINT32_MAX;
   std::uint32_t label_length(std::uint32_t label) const { return links_[label].length; }
 
+  // How many bytes its states take: what a read must find in the caches.
+  std::size_t state_bytes() const { return states_.size() * sizeof(State); }
+
   // Asks for what step() and longest_label() will read of `state`, and what
   // next_label() and label_length() will read of `label`, ahead of the read:
   // a walk that asks for each state as soon as it knows it, and reads it

@@ -72,14 +72,14 @@ void LabelIndex::add_name(std::uint32_t id, std::string_view label) {
   name_of_[id] = name_id;
 }
 
-void LabelIndex::find(const Program& programa, unsigned jobs) {
+void LabelIndex::find(const Program& programa, unsigned jobs, LineWalk walk) {
   if (texts_.size() == 0) return;
   // Both are kept at random as the read finds labels, and found_ is read at
   // random by the jumps after.
   fill_in_huge_pages(found_, texts_.size(), Findings{});
   fill_in_huge_pages(carriers_, texts_.size(), Occurrence{});
   std::size_t parts = std::min<std::size_t>(jobs, programa.text().size() / part_bytes());
-  read(programa, line_ranges(programa.line_count(), std::max<std::size_t>(parts, 1)));
+  read(programa, line_ranges(programa.line_count(), std::max<std::size_t>(parts, 1)), walk);
   // Occurrences were kept by where they end, which the automaton knows
   // without the label's length; each label's text is read once here.
   for (std::uint32_t id = 0; id < found_.size(); ++id) {
@@ -112,7 +112,7 @@ const std::array<Occurrence, 2>& LabelIndex::containing(std::uint32_t label) con
 
 Occurrence LabelIndex::carrying(std::uint32_t label) const { return found_[label].carrier; }
 
-void LabelIndex::read(const Program& programa, const Ranges& ranges) {
+void LabelIndex::read(const Program& programa, const Ranges& ranges, LineWalk walk) {
   const LabelAutomaton automaton(texts_.texts(), sorted_order(texts_.texts()));
   const TextBits labels = of_kind(kinds_, kLabel);
   const TextBits names = of_kind(kinds_, kName);
@@ -120,7 +120,7 @@ void LabelIndex::read(const Program& programa, const Ranges& ranges) {
       texts_.texts(), labels, names, count_of(kinds_, kLabel), count_of(kinds_, kName)};
   auto read_range = [&](std::pair<std::size_t, std::size_t> range, auto& report) {
     RangeReader<std::remove_reference_t<decltype(report)>> reader(automaton, searched, report);
-    reader.read(programa, range);
+    reader.read(programa, range, walk);
   };
   if (ranges.size() > 1) {
     read_in_parts(ranges, read_range);

@@ -24,6 +24,10 @@ struct Occurrence {
   std::size_t at = 0;
 };
 
+// How the read walks the lines: alone, or several at once so that their
+// waits on memory overlap; by default by the size of the labels' automaton.
+enum class LineWalk { kBySize, kAlone, kInLanes };
+
 class LabelIndex {
  public:
   // Adds a jump's label before the read; gives its number (the same for
@@ -36,8 +40,8 @@ class LabelIndex {
 
   // Reads `programa` once, after every label was added, in ranges of lines
   // on up to `jobs` threads; then no label can be added. What is found is
-  // the same for every `jobs`.
-  void find(const Program& programa, unsigned jobs = 1);
+  // the same for every `jobs` and every `walk`.
+  void find(const Program& programa, unsigned jobs = 1, LineWalk walk = LineWalk::kBySize);
 
   // The first two lines that contain label `label` anywhere.
   const std::array<Occurrence, 2>& containing(std::uint32_t label) const;
@@ -75,7 +79,7 @@ class LabelIndex {
   std::uint32_t add_text(std::string_view text);
   // Makes text `id` the label `label`, with its name.
   void add_name(std::uint32_t id, std::string_view label);
-  void read(const Program& programa, const Ranges& ranges);
+  void read(const Program& programa, const Ranges& ranges, LineWalk walk);
   template <typename Reader>
   void read_in_parts(const Ranges& ranges, const Reader& read_range);
   void keep_contained(std::uint32_t text, bool second, Occurrence where) {

@@ -41,18 +41,22 @@ std::string direct(const Program& program, const std::string& label) {
   return told(containing, carrier);
 }
 
+// Both walks of the lines, whatever the size of the labels' automaton.
 void expect_direct(const std::string& text, const std::vector<std::string>& labels,
                    const char* name) {
   Program program(text);
-  for (unsigned jobs : {1u, 2u, 3u, 4u, 7u, 64u}) {
-    LabelIndex index;
-    std::vector<std::uint32_t> numbers;
-    for (const std::string& label : labels) numbers.push_back(index.add(label));
-    index.find(program, jobs);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-      EXPECT_EQ(told(index.containing(numbers[i]), index.carrying(numbers[i])),
-                direct(program, labels[i]))
-          << name << ", label " << labels[i] << ", " << jobs << " threads";
+  for (LineWalk walk : {LineWalk::kAlone, LineWalk::kInLanes, LineWalk::kBySize}) {
+    for (unsigned jobs : {1u, 2u, 3u, 4u, 7u, 64u}) {
+      LabelIndex index;
+      std::vector<std::uint32_t> numbers;
+      for (const std::string& label : labels) numbers.push_back(index.add(label));
+      index.find(program, jobs, walk);
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        EXPECT_EQ(told(index.containing(numbers[i]), index.carrying(numbers[i])),
+                  direct(program, labels[i]))
+            << name << ", label " << labels[i] << ", " << jobs << " threads, walk "
+            << static_cast<int>(walk);
+      }
     }
   }
 }
@@ -76,6 +80,8 @@ TEST(LabelIndex, FindsWhatTheDirectReadingFinds) {
        "A:B: x\n C : D:E:=1\nD: z\n",
        {"B", "C", "D", "E", "A:B"}},
       {"a label no line carries or contains", "x=1\n", {"L9", ";"}},
+      {"a label's word before an equals sign or a blank", "L1=a: b\nL1 =b: c\nL1 : d\n",
+       {"L1", "L1=", "L1=a", "b"}},
   };
   for (const Case& c : cases) expect_direct(c.text, c.labels, c.name);
 }

@@ -54,9 +54,92 @@ class RangeReader {
   // Reads lines `range`, stopping once every label was found twice and
   // every name carried. A line with no byte that begins a label contains
   // none and carries no name: the search for such a byte runs over the
-  // range's text at once, and only the lines it stops on take a lane.
-  void read(const Program& programa, std::pair<std::size_t, std::size_t> range) {
+  // range's text at once, and only the lines it stops on are walked, as
+  // `walk` says.
+  void read(const Program& programa, std::pair<std::size_t, std::size_t> range,
+            LineWalk walk = LineWalk::kBySize) {
     if (range.first > range.second) return;
+    if (walk == LineWalk::kBySize) {
+      walk = automaton_.state_bytes() <= kFewStateBytes ? LineWalk::kAlone : LineWalk::kInLanes;
+    }
+    if (walk == LineWalk::kAlone) {
+      read_line_by_line(programa, range);
+    } else {
+      read_in_lanes(programa, range);
+    }
+  }
+
+ private:
+  // An automaton this small is mostly found in the caches as it is walked:
+  // a line walked alone, byte after byte, costs less than the turns of the
+  // lanes, which pay off only once most steps wait on memory.
+  static constexpr std::size_t kFewStateBytes = std::size_t{2} << 20;
+
+  // The leading labels of a line, read only when a label the walk found
+  // ends where a leading label's word could: at a blank or a ":".
+  struct Leading {
+    bool read = false;
+    std::optional<LeadingLabel> next;  // the next one to take
+  };
+
+  void read_line_by_line(const Program& programa, std::pair<std::size_t, std::size_t> range) {
+    std::size_t linha = range.first;
+    std::string_view line = programa.line(linha);
+    const std::string_view last = programa.line(range.second);
+    const char* const end = last.data() + last.size();
+    const char* from = line.data();
+    while (uncontained_ > 0 || uncarried_ > 0) {
+      from = automaton_.next_start(from, end);
+      if (from == end) return;
+      while (from >= line.data() + line.size()) line = programa.line(++linha);
+      read_line(line, linha, from);
+      from = line.data() + line.size();
+    }
+  }
+
+  // Walks line `linha` from `from`, the first byte of it that begins a
+  // label, taking each place a label ends as the walk meets it.
+  void read_line(std::string_view line, std::size_t linha, const char* from) {
+    const char* const end = line.data() + line.size();
+    Leading leading;
+    std::uint32_t state = LabelAutomaton::kStart;
+    for (const char* at = from;;) {
+      if (state == LabelAutomaton::kStart) {
+        at = automaton_.next_start(at, end);
+        if (at == end) break;
+      }
+      state = automaton_.step(state, static_cast<unsigned char>(*at++));
+      if (automaton_.longest_label(state) != LabelAutomaton::kNoLabel) {
+        ended(state, line, linha, static_cast<std::size_t>(at - line.data()), leading);
+      }
+      if (at == end) break;
+    }
+    for (std::uint32_t text : seen_) on_line_.reset(text);
+    seen_.clear();
+  }
+
+  // Where the walk of `line` reached `state`, which some text ends at, at
+  // `end`.
+  void ended(std::uint32_t state, std::string_view line, std::size_t linha, std::size_t end,
+             Leading& leading) {
+    contained(state, linha, end);
+    if (end == line.size() || !ends_leading_word(line[end])) return;
+    if (!leading.read) {
+      leading.next = leading_label(line);
+      leading.read = true;
+    }
+    for (std::optional<LeadingLabel>& next = leading.next;
+         next && next->begin + next->size <= end; next = leading_label(line, next->after)) {
+      if (next->begin + next->size == end) carried(state, *next, linha);
+    }
+  }
+
+  // Whether a leading label's word may end just before `byte`: its word
+  // ends at a blank, a ":" or a "=", and one that a "=" ends leads nothing.
+  static bool ends_leading_word(char byte) { return byte == ' ' || byte == '\t' || byte == ':'; }
+
+  // The lanes' read: each turn starts the walks of up to kLanes lines.
+  void read_in_lanes(const Program& programa, std::pair<std::size_t, std::size_t> range) {
     std::size_t linha = range.first;
     std::string_view line = programa.line(linha);
     const std::string_view last = programa.line(range.second);
@@ -85,7 +168,6 @@ class RangeReader {
     }
   }
 
- private:
   // Where the read of a line reached a state that some text ends at.
   struct End {
     std::uint32_t state;
@@ -101,7 +183,7 @@ class RangeReader {
     std::uint32_t state;
     bool unchecked;  // whether the labels `state` ends are yet to be looked at
     std::vector<End> ends;
-    bool leading_read;                    // once something ends on the line
+    bool leading_read;                    // once a label ends where one could lead
     std::optional<LeadingLabel> leading;  // the next leading label to take
   };
   // The states are read at random once the labels are many, each step
@@ -181,12 +263,13 @@ class RangeReader {
     const std::size_t linha = lane.linha;
     if (lane.ends.empty()) return;
     std::string_view line(lane.begin, static_cast<std::size_t>(lane.end - lane.begin));
-    if (!lane.leading_read) {
-      lane.leading = leading_label(line);
-      lane.leading_read = true;
-    }
     for (const End& at : lane.ends) {
       contained(at.state, linha, at.end);
+      if (at.end == line.size() || !ends_leading_word(line[at.end])) continue;
+      if (!lane.leading_read) {
+        lane.leading = leading_label(line);
+        lane.leading_read = true;
+      }
       for (std::optional<LeadingLabel>& leading = lane.leading;
            leading && leading->begin + leading->size <= at.end;
            leading = leading_label(line, leading->after)) {

@@ -16,12 +16,15 @@
 
 namespace blocos {
 
+// The size of a huge page where the tool asks for them.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
+
 // Asks for the room from `begin`, `bytes` long and not yet written, to be
 // held in huge pages, where whole ones fit in it.
 inline void advise_huge_pages([[maybe_unused]] const void* begin,
                               [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  constexpr std::uintptr_t kHugePage = kHugePageBytes;
   auto first = reinterpret_cast<std::uintptr_t>(begin);
   std::uintptr_t end = (first + bytes) & ~(kHugePage - 1);
   first = (first + kHugePage - 1) & ~(kHugePage - 1);

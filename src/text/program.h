@@ -54,7 +54,7 @@ class Program {
 
   ByteBuffer text_;
   // The start of each line, then the end.
-  std::vector<std::size_t, UnsetAllocator<std::size_t>> starts_{0};
+  std::vector<std::size_t, HugeUnsetAllocator<std::size_t>> starts_{0};
 };
 
 }  // namespace blocos

@@ -4,7 +4,10 @@
 // beside the number, the text's size and either its bytes (a text of at
 // most 8 bytes, the usual variable name) or its hash: a probe compares in
 // the slot, and only a long text whose hash matches is compared byte by
-// byte. A text is hashed once (key()) for every look-up of it.
+// byte. A text is hashed once (key()) for every look-up of it. Forgetting
+// every number takes no time at all: each slot holds its text's number
+// from a count that never goes back, and only the slots numbered since the
+// last clear() hold texts.
 #pragma once
 
 #include <algorithm>
@@ -115,21 +118,21 @@ class TextIds {
     // number of them.
     if ((texts_.size() + 1) * 4 > slots_.size() * 3) grow();
     Slot& slot = slots_[find_slot(key)];
-    if (slot.id == kEmpty) {
-      slot = Slot{key.word, static_cast<std::uint32_t>(texts_.size()),
+    if (!holds_text(slot)) {
+      slot = Slot{key.word, first_ + static_cast<std::uint32_t>(texts_.size()),
                   static_cast<std::uint32_t>(key.text.size())};
       texts_.push_back(key.text);
     }
-    return slot.id;
+    return slot.number - first_;
   }
   std::uint32_t id(std::string_view text) { return id(key(text)); }
 
   // The number of `key`'s text, or none if it has none yet.
   std::optional<std::uint32_t> find(const TextKey& key) const {
     if (slots_.empty()) return std::nullopt;
-    std::uint32_t id = slots_[find_slot(key)].id;
-    if (id == kEmpty) return std::nullopt;
-    return id;
+    const Slot& slot = slots_[find_slot(key)];
+    if (!holds_text(slot)) return std::nullopt;
+    return slot.number - first_;
   }
   std::optional<std::uint32_t> find(std::string_view text) const { return find(key(text)); }
 
@@ -141,44 +144,44 @@ class TextIds {
 
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
   std::size_t size() const { return texts_.size(); }
-  // Forgets every number, in time for the texts numbered, not for the
-  // table: a block of a few lines after a big one clears a few slots.
-  // A text's slot is looked for by its number, past the slots of texts
-  // already forgotten; unless the texts are many for the table, when
-  // emptying every slot costs less than finding theirs.
+  // Forgets every number, whatever the table's size: a block of a few
+  // lines after a big one pays for its own texts only. The slots of the
+  // texts forgotten count as empty from now on; once the count nears its
+  // end, which no program's blocks reach but in billions of names, every
+  // slot is emptied and the count starts again.
   void clear() {
-    if (texts_.size() * 8 >= slots_.size()) {
-      std::fill(slots_.begin(), slots_.end(), Slot{});
-      texts_.clear();
-      return;
-    }
-    std::size_t mask = slots_.size() - 1;
-    for (std::uint32_t id = 0; id < texts_.size(); ++id) {
-      std::size_t i = key(texts_[id]).hash & mask;
-      while (slots_[i].id != id) i = (i + 1) & mask;
-      slots_[i].id = kEmpty;
-    }
+    first_ += static_cast<std::uint32_t>(texts_.size());
     texts_.clear();
+    if (first_ > kLastFirst) {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+      first_ = 1;
+    }
   }
 
  private:
-  static constexpr std::uint32_t kEmpty = UINT32_MAX;
+  // Numbers from here up are left for the texts of one block: more than a
+  // block of lines numbered in 32 bits can name.
+  static constexpr std::uint32_t kLastFirst = UINT32_MAX / 2;
 
   struct Slot {
-    std::uint64_t word = 0;  // as in TextKey
-    std::uint32_t id = kEmpty;
+    std::uint64_t word = 0;    // as in TextKey
+    std::uint32_t number = 0;  // first_ plus the text's number, if it is of this count
     std::uint32_t size = 0;
   };
 
+  // Whether `slot` holds a text numbered since the last clear(); else it
+  // is empty.
+  bool holds_text(const Slot& slot) const { return slot.number >= first_; }
+
   bool holds(const Slot& slot, const TextKey& key) const {
     if (slot.word != key.word || slot.size != key.text.size()) return false;
-    return key.text.size() <= kShort || texts_[slot.id] == key.text;
+    return key.text.size() <= kShort || texts_[slot.number - first_] == key.text;
   }
 
   std::size_t find_slot(const TextKey& key) const {
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
-      if (slots_[i].id == kEmpty || holds(slots_[i], key)) return i;
+      if (!holds_text(slots_[i]) || holds(slots_[i], key)) return i;
     }
   }
 
@@ -187,15 +190,16 @@ class TextIds {
     fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{});
     std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
-      if (slot.id == kEmpty) continue;
+      if (!holds_text(slot)) continue;
       std::uint64_t hash = slot.size > kShort ? slot.word : keys_.short_hash(slot.word, slot.size);
       std::size_t i = hash & mask;
-      while (slots_[i].id != kEmpty) i = (i + 1) & mask;
+      while (holds_text(slots_[i])) i = (i + 1) & mask;
       slots_[i] = slot;
     }
   }
 
   TextKeys keys_;
+  std::uint32_t first_ = 1;  // the number the first text since the last clear() holds
   PackedViews texts_;
   std::vector<Slot> slots_;
 };

@@ -103,6 +103,27 @@ TEST(TextIds, AShortUseAfterALongOneStartsClean) {
   for (const std::string& text : texts) ASSERT_EQ(ids.find(text), std::nullopt);
 }
 
+// Blocks one after another, each naming a few of the names the one before
+// named, then one that grows the table over all their slots: each starts
+// with none of the names before it and numbers its own from 0.
+TEST(TextIds, EachOfManyClearsForgetsWhatCameBefore) {
+  TextIds ids;
+  for (int block = 0; block < 3000; ++block) {
+    const std::string names[3] = {"v" + std::to_string(block), "v" + std::to_string(block + 1),
+                                  "w" + std::to_string(block % 7)};
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      ASSERT_EQ(ids.find(names[i]), std::nullopt) << block;
+      ASSERT_EQ(ids.id(names[i]), i) << block;
+      ASSERT_EQ(ids.id(names[i]), i) << block;
+    }
+    ASSERT_EQ(ids.text(1), names[1]);
+    ids.clear();
+  }
+  for (std::uint32_t i = 0; i < 500; ++i) ASSERT_EQ(ids.id("v" + std::to_string(i)), i);
+  for (std::uint32_t i = 0; i < 500; ++i) ASSERT_EQ(ids.find("v" + std::to_string(i)), i);
+  EXPECT_EQ(ids.find("w3"), std::nullopt);
+}
+
 // The packed word of a short text, given back, is the text.
 TEST(PackedText, GivesBackTheTextItPacked) {
   using namespace std::string_literals;

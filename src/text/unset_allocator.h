@@ -1,10 +1,13 @@
 // An allocator for tables that threads fill: it hands out memory without
-// setting it.
+// setting it, and a large table whole in huge pages if asked.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <utility>
+
+#include "text/huge_pages.h"
 
 namespace blocos {
 
@@ -28,6 +31,36 @@ struct UnsetAllocator : std::allocator<T> {
     } else {
       ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
     }
+  }
+};
+
+// The same, a table of a huge page or more starting on a huge page, asked
+// to be held in huge pages: a table as large as the program, filled at
+// once, would otherwise fault once a small page, and each fault costs more
+// than the writes to its page.
+template <typename T>
+struct HugeUnsetAllocator : UnsetAllocator<T> {
+  template <typename U>
+  struct rebind {
+    using other = HugeUnsetAllocator<U>;
+  };
+  HugeUnsetAllocator() = default;
+  template <typename U>
+  HugeUnsetAllocator(const HugeUnsetAllocator<U>&) {}  // NOLINT: as std::allocator converts
+
+  T* allocate(std::size_t count) {
+    const std::size_t bytes = count * sizeof(T);
+    if (bytes < kHugePageBytes) return UnsetAllocator<T>::allocate(count);
+    void* room = ::operator new(bytes, std::align_val_t{kHugePageBytes});
+    advise_huge_pages(room, bytes);
+    return static_cast<T*>(room);
+  }
+  void deallocate(T* room, std::size_t count) {
+    if (count * sizeof(T) < kHugePageBytes) {
+      UnsetAllocator<T>::deallocate(room, count);
+      return;
+    }
+    ::operator delete(room, std::align_val_t{kHugePageBytes});
   }
 };
 
