@@ -4,7 +4,14 @@
 // (its operands' variables and the variable that holds its value), to end
 // the records that an assignment touches. Texts are known by small numbers
 // (Names), so the indexes hash and compare numbers; each record is made
-// once and ended once, each in amortised constant time. The table of
+// once and ended once, each in amortised constant time.
+//
+// The lists of names are kept only where they are read: for the log, which
+// tells every record an assignment ends, in order, and for an assignment
+// that ends the records of a name made from some line on. Otherwise an
+// assignment only notes, by its name, that the records made before it are
+// ended (`ended_before_`), and a record is ended when a look-up meets it
+// or the table of keys would grow: most records end with no list touched. The table of
 // expressions holds each key in its slot, with what the usual rewrite
 // takes from the record heading it: a look-up touches the slot alone. A
 // program of distinct expressions keeps, for each line, a record, up to
@@ -103,7 +110,7 @@ class LiveExpressions {
     PackedText holder_text;
   };
   // The earliest live record of `key` made at or after `from`.
-  std::optional<Found> earliest(const ExpressionKey& key, std::size_t from) const;
+  std::optional<Found> earliest(const ExpressionKey& key, std::size_t from);
   // Of a live record.
   std::size_t position(std::uint32_t record) const { return records_[record].position; }
   std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
@@ -111,6 +118,10 @@ class LiveExpressions {
   // Ends the live records that depend on `name`, among those made before
   // `before`, or among those made at or after `from`.
   void end_made_before(std::uint32_t name, std::size_t before) {
+    if (!listed_) {
+      note_end(name, before);
+      return;
+    }
     // Most names a line assigns hold no live record, nor are an operand of one.
     Ends* list = names_list(name);
     if (list != nullptr && list->head != kNone) end_records_made_before(list, before);
@@ -130,7 +141,10 @@ class LiveExpressions {
     bool holder;
   };
   // From now on, adds every record ended by a name to `log`, in order.
-  void log_ends_to(std::vector<Ended>* log) { ended_ = log; }
+  void log_ends_to(std::vector<Ended>* log) {
+    ended_ = log;
+    listed_ = true;
+  }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -211,6 +225,18 @@ class LiveExpressions {
   std::size_t headed_slot(std::uint32_t record) const;
 
   void end_records_made_before(Ends* list, std::size_t before);
+  // Without the lists: notes that the records of `name` made before
+  // `before` are ended; whether a record is, from the notes of its names;
+  // the ended records of the ring of the key in `slot` ended, which may
+  // empty the slot or move others into it; and every ended record ended.
+  void note_end(std::uint32_t name, std::size_t before);
+  bool noted_ended(const Record& record) const;
+  void end_noted_in_ring(std::size_t slot);
+  void end_noted();
+  void drop_noted(std::vector<KeySlot>& slots);
+  // Puts the live records in the lists of their names, which are kept from
+  // now on in the block.
+  void list_records();
   void end(std::uint32_t record);
   void log_end(std::uint32_t record, std::uint32_t link);
   static std::uint32_t link_id(std::uint32_t record, std::uint32_t entry) {
@@ -236,6 +262,12 @@ class LiveExpressions {
   std::size_t most_slots_ = SIZE_MAX;  // what the block's records can fill
   ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
+  bool listed_ = false;  // the records are in the lists of their names
+  // Without the lists, by name number: the records made before this
+  // position are ended. Records one past the last record's position.
+  ChunkedVector<std::uint32_t> ended_before_;
+  std::uint32_t next_position_ = 0;
+  bool ends_noted_ = false;  // since the ended records were last ended
 };
 
 inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
@@ -251,10 +283,26 @@ inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
   }
 }
 
-inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(
-    const ExpressionKey& key, std::size_t from) const {
+inline bool LiveExpressions::noted_ended(const Record& record) const {
+  for (const Link& entry : record.links) {
+    if (entry.name != kNoName && entry.name < ended_before_.size() &&
+        record.position < ended_before_[entry.name]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const ExpressionKey& key,
+                                                                       std::size_t from) {
   if (key_slots_.empty()) return std::nullopt;
-  const KeySlot& slot = key_slots_[key_slot(key)];
+  std::size_t at = key_slot(key);
+  if (key_slots_[at].head == kNone) return std::nullopt;
+  if (!listed_ && ends_noted_) {  // else the look-up touches the slot alone
+    end_noted_in_ring(at);
+    at = key_slot(key);
+  }
+  const KeySlot& slot = key_slots_[at];
   if (slot.head == kNone) return std::nullopt;
   if (from == 0 || records_[slot.head].position >= from) {
     return Found{slot.head, holder_text(slot)};
