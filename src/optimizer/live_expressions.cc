@@ -51,9 +51,6 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
   }
   next_position_ = record.position + 1;
   if (!listed_) {
-    // kNoName + 1 is 0: no room for no name.
-    std::uint32_t names = std::max({operands[0] + 1, operands[1] + 1, holder + 1});
-    if (names > ended_before_.size()) ended_before_.resize(names);
     record.links[0].name = operands[0];
     record.links[1].name = operands[1];
     record.links[2].name = holder;
@@ -69,17 +66,7 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
   add_link(record.links[2], holder, link_id(id, 2));
 }
 
-// A name past the notes is in no record: the records that depend on a name
-// make room for its note.
-void LiveExpressions::note_end(std::uint32_t name, std::size_t before) {
-  if (name >= ended_before_.size()) return;
-  auto limit = static_cast<std::uint32_t>(std::min<std::size_t>(before, next_position_));
-  std::uint32_t& note = ended_before_[name];
-  if (limit > note) {
-    note = limit;
-    ends_noted_ = true;
-  }
-}
+void LiveExpressions::add_notes(std::uint32_t name) { ended_before_.resize(name + 1); }
 
 void LiveExpressions::end_noted_in_ring(std::size_t slot) {
   std::uint32_t head = key_slots_[slot].head;
@@ -180,12 +167,13 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
 // fill: it is then made that size at once, so that it never holds its two
 // largest sizes at the same time.
 // Without the lists the ended records are ended first: if the live ones
-// fill no more than half the table, it keeps its size.
+// fill no more than a quarter of the table, it keeps its size, and the
+// next such sweep is half a table of records away.
 void LiveExpressions::grow_keys() {
   std::vector<KeySlot> old = std::move(key_slots_);
   if (!listed_ && ends_noted_) drop_noted(old);
   std::size_t slots = old.size();
-  if (slots == 0 || (key_count_ + 1) * 2 > slots) {
+  if (slots == 0 || (key_count_ + 1) * 4 > slots) {
     slots = old.empty() ? 16 : old.size() * 2;
     if (slots * 2 > most_slots_ && most_slots_ > old.size()) {
       slots = std::max(most_slots_, slots_for(key_count_ + 1));

@@ -230,6 +230,7 @@ class LiveExpressions {
   // the ended records of the ring of the key in `slot` ended, which may
   // empty the slot or move others into it; and every ended record ended.
   void note_end(std::uint32_t name, std::size_t before);
+  void add_notes(std::uint32_t name);  // kept out of note_end, as add_names
   bool noted_ended(const Record& record) const;
   void end_noted_in_ring(std::size_t slot);
   void end_noted();
@@ -280,6 +281,18 @@ inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
                                slot.code == code)) {
       return i;
     }
+  }
+}
+
+// A name is noted once it is first assigned: a program of names each
+// assigned once notes none.
+inline void LiveExpressions::note_end(std::uint32_t name, std::size_t before) {
+  if (name >= ended_before_.size()) add_notes(name);
+  auto limit = static_cast<std::uint32_t>(std::min<std::size_t>(before, next_position_));
+  std::uint32_t& note = ended_before_[name];
+  if (limit > note) {
+    note = limit;
+    ends_noted_ = true;
   }
 }
 
