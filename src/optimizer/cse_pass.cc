@@ -21,7 +21,8 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   TextKey target_key = names_.key(scanned.target);
   names_.prefetch(target_key);
   if (!records_expression(scanned)) return unrecorded(text, scanned, target_key, position);
-  return recorded(text, scanned, target_key, hashed(scanned), position);
+  Operands operands = hashed(scanned);
+  return recorded(text, scanned, target_key, operands, position);
 }
 
 std::string_view BlockPass::line(std::string_view text, const PreparedLine& prepared,
@@ -30,7 +31,8 @@ std::string_view BlockPass::line(std::string_view text, const PreparedLine& prep
   if (!scanned.assignment) return text;
   names_.prefetch(prepared.target);
   if (!prepared.records) return unrecorded(text, scanned, prepared.target, position);
-  return recorded(text, scanned, prepared.target, fetched(prepared.operands), position);
+  Operands operands = fetched(prepared.operands);
+  return recorded(text, scanned, prepared.target, operands, position);
 }
 
 std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine& scanned,
@@ -45,7 +47,7 @@ std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine&
 }
 
 std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& scanned,
-                                     const TextKey& target_key, Operands operands,
+                                     const TextKey& target_key, Operands& operands,
                                      std::size_t position) {
   find_key(scanned, operands);
   if (operands.key) {

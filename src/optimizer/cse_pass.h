@@ -102,7 +102,7 @@ class BlockPass {
   std::string_view unrecorded(std::string_view text, const ScannedLine& scanned,
                               const TextKey& target_key, std::size_t position);
   std::string_view recorded(std::string_view text, const ScannedLine& scanned,
-                            const TextKey& target_key, Operands operands, std::size_t position);
+                            const TextKey& target_key, Operands& operands, std::size_t position);
   std::string_view rewritten(std::string_view text, const ScannedLine& scanned,
                              std::size_t position, TextKey target_key,
                              const LiveExpressions::Found& found);

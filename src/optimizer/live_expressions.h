@@ -312,8 +312,11 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const Exp
   std::size_t at = key_slot(key);
   if (key_slots_[at].head == kNone) return std::nullopt;
   if (!listed_ && ends_noted_) {  // else the look-up touches the slot alone
-    end_noted_in_ring(at);
-    at = key_slot(key);
+    const Record& head = records_[key_slots_[at].head];
+    if (head.next != key_slots_[at].head || noted_ended(head)) {
+      end_noted_in_ring(at);
+      at = key_slot(key);
+    }
   }
   const KeySlot& slot = key_slots_[at];
   if (slot.head == kNone) return std::nullopt;
