@@ -167,17 +167,22 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
 // fill: it is then made that size at once, so that it never holds its two
 // largest sizes at the same time.
 // Without the lists the ended records are ended first: if the live ones
-// fill no more than a quarter of the table, it keeps its size, and the
-// next such sweep is half a table of records away.
+// fill no more than an eighth of the table, it keeps its size, and the
+// next such sweep is more than half a table of records away.
 void LiveExpressions::grow_keys() {
-  std::vector<KeySlot> old = std::move(key_slots_);
-  if (!listed_ && ends_noted_) drop_noted(old);
-  std::size_t slots = old.size();
-  if (slots == 0 || (key_count_ + 1) * 4 > slots) {
-    slots = old.empty() ? 16 : old.size() * 2;
-    if (slots * 2 > most_slots_ && most_slots_ > old.size()) {
-      slots = std::max(most_slots_, slots_for(key_count_ + 1));
+  if (!listed_ && ends_noted_ && !key_slots_.empty()) {
+    std::size_t empty = 0;  // one the probes before the sweep stop at
+    while (key_slots_[empty].head != kNone) ++empty;
+    drop_noted(key_slots_);
+    if ((key_count_ + 1) * 8 <= key_slots_.size()) {
+      place_again(empty);
+      return;
     }
+  }
+  std::vector<KeySlot> old = std::move(key_slots_);
+  std::size_t slots = old.empty() ? 16 : old.size() * 2;
+  if (slots * 2 > most_slots_ && most_slots_ > old.size()) {
+    slots = std::max(most_slots_, slots_for(key_count_ + 1));
   }
   fill_in_huge_pages(key_slots_, slots, KeySlot{});
   for (const KeySlot& slot : old) {
@@ -185,6 +190,22 @@ void LiveExpressions::grow_keys() {
     std::size_t i = home(slot.code, slots);
     while (key_slots_[i].head != kNone) i = next_slot(i, slots);
     key_slots_[i] = slot;
+  }
+}
+
+// The slots a sweep emptied broke the probes that passed them: every key
+// is probed for again, in the table's order from `empty`, which no probe
+// passed. A key's probe then only passes keys already placed again, or
+// slots left empty, and ends at or before its slot, with no second table.
+void LiveExpressions::place_again(std::size_t empty) {
+  std::size_t slots = key_slots_.size();
+  for (std::size_t i = next_slot(empty, slots); i != empty; i = next_slot(i, slots)) {
+    if (key_slots_[i].head == kNone) continue;
+    KeySlot slot = key_slots_[i];
+    key_slots_[i].head = kNone;
+    std::size_t at = home(slot.code, slots);
+    while (key_slots_[at].head != kNone) at = next_slot(at, slots);
+    key_slots_[at] = slot;
   }
 }
 

@@ -218,6 +218,7 @@ class LiveExpressions {
   std::size_t key_slot(const ExpressionKey& key) const;  // its slot, or the empty one
   void erase_key_slot(std::size_t slot);
   void grow_keys();
+  void place_again(std::size_t empty);
   // The size of table that `keys` fill to three slots in four: a slot is
   // large, and the probes of a run mostly stay within a cache line or two.
   static std::size_t slots_for(std::size_t keys) { return (keys * 4 + 2) / 3; }
