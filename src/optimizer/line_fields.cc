@@ -388,17 +388,44 @@ void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string
   write_rewrite_of_kept(out.data() + at, kept, operador, semicolon, times);
 }
 
+namespace {
+
+// Copies `text` to `out`: a short text, as the kept head and the holder
+// usually are, by loads and stores of fixed size that overlap, with no call.
+char* copy_text(char* out, std::string_view text) {
+  const char* from = text.data();
+  std::size_t size = text.size();
+  auto copy = [out, from](std::size_t at, auto part) {
+    std::memcpy(&part, from + at, sizeof part);
+    std::memcpy(out + at, &part, sizeof part);
+  };
+  if (size > 16) {
+    std::memcpy(out, from, size);
+  } else if (size >= 8) {
+    copy(0, std::uint64_t{});
+    copy(size - 8, std::uint64_t{});
+  } else if (size >= 4) {
+    copy(0, std::uint32_t{});
+    copy(size - 4, std::uint32_t{});
+  } else if (size > 0) {
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  }
+  return out + size;
+}
+
+}  // namespace
+
 char* write_rewrite_of_kept(char* out, std::string_view kept, std::string_view operador,
                             bool semicolon, std::size_t times) {
-  std::memcpy(out, kept.data(), kept.size());
-  out += kept.size();
+  out = copy_text(out, kept);
   if (times == 1) {
     *out++ = ' ';  // the usual chain, of one rewrite, with no call
   } else {
     out = std::fill_n(out, times, ' ');
   }
-  if (!operador.empty()) std::memcpy(out, operador.data(), operador.size());
-  out += operador.size();
+  out = copy_text(out, operador);
   if (semicolon) *out++ = ';';
   *out++ = '\n';
   return out;

@@ -197,6 +197,24 @@ TEST(LineFields, AScanKeepsWhatItsFieldsAndTextTell) {
   }
 }
 
+// The kept head and the holder are copied in pieces that depend on their
+// sizes: every size up to past the longest piece comes out whole.
+TEST(LineFields, ARewriteCopiesHeadsAndHoldersOfEverySize) {
+  for (std::size_t head = 0; head <= 20; ++head) {
+    for (std::size_t holder = 0; holder <= 20; ++holder) {
+      std::string target;
+      for (std::size_t i = 0; i < head; ++i) target += static_cast<char>('a' + i);
+      std::string taken;
+      for (std::size_t i = 0; i < holder; ++i) taken += static_cast<char>('A' + i);
+      std::string out = "...";
+      append_rewrite(out, target + "=a+b\n", taken, holder % 2 == 1, 1 + head % 3);
+      std::string tail = (holder % 2 == 1 ? ";" : "") + std::string("\n");
+      EXPECT_EQ(out, "..." + target + "=" + std::string(1 + head % 3, ' ') + taken + tail)
+          << head << " " << holder;
+    }
+  }
+}
+
 TEST(LineFields, AnOperandNamesItsVariableWithoutSemicolonOrLineFeed) {
   EXPECT_EQ(operand_name("b;"), "b");
   EXPECT_EQ(operand_name("a\n"), "a");
