@@ -267,7 +267,7 @@ class LiveExpressions {
   bool listed_ = false;  // the records are in the lists of their names
   // Without the lists, by name number: the records made before this
   // position are ended. Records one past the last record's position.
-  ChunkedVector<std::uint32_t> ended_before_;
+  std::vector<std::uint32_t> ended_before_;
   std::uint32_t next_position_ = 0;
   bool ends_noted_ = false;  // since the ended records were last ended
 };
@@ -299,8 +299,8 @@ inline void LiveExpressions::note_end(std::uint32_t name, std::size_t before) {
 
 inline bool LiveExpressions::noted_ended(const Record& record) const {
   for (const Link& entry : record.links) {
-    if (entry.name != kNoName && entry.name < ended_before_.size() &&
-        record.position < ended_before_[entry.name]) {
+    // No name, kNoName, is past every note.
+    if (entry.name < ended_before_.size() && record.position < ended_before_[entry.name]) {
       return true;
     }
   }
