@@ -4,18 +4,18 @@
 // (its operands' variables and the variable that holds its value), to end
 // the records that an assignment touches. Texts are known by small numbers
 // (Names), so the indexes hash and compare numbers; each record is made
-// once and ended once, each in amortised constant time.
+// once and ended once, each in amortised constant time. The table of
+// expressions holds each key in its slot, with what the usual rewrite
+// takes from the record heading it: a look-up touches the slot alone. A
+// program of distinct expressions keeps, for each line, a record, up to
+// two slots and the lists of three names: each is kept small.
 //
 // The lists of names are kept only where they are read: for the log, which
 // tells every record an assignment ends, in order, and for an assignment
 // that ends the records of a name made from some line on. Otherwise an
 // assignment only notes, by its name, that the records made before it are
 // ended (`ended_before_`), and a record is ended when a look-up meets it
-// or the table of keys would grow: most records end with no list touched. The table of
-// expressions holds each key in its slot, with what the usual rewrite
-// takes from the record heading it: a look-up touches the slot alone. A
-// program of distinct expressions keeps, for each line, a record, up to
-// two slots and the lists of three names: each is kept small.
+// or the table of keys would grow: most records end with no list touched.
 #pragma once
 
 #include <cstddef>
@@ -266,9 +266,9 @@ class LiveExpressions {
   std::vector<Ended>* ended_ = nullptr;
   bool listed_ = false;  // the records are in the lists of their names
   // Without the lists, by name number: the records made before this
-  // position are ended. Records one past the last record's position.
+  // position are ended.
   std::vector<std::uint32_t> ended_before_;
-  std::uint32_t next_position_ = 0;
+  std::uint32_t next_position_ = 0;  // one past the last record's position
   bool ends_noted_ = false;  // since the ended records were last ended
 };
 
