@@ -27,7 +27,7 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              PackedText holder_text, const std::uint32_t (&operands)[2],
                              std::size_t position) {
   // The test of slots_for(), with no division.
-  if ((key_count_ + 1) * 4 > key_slots_.size() * 3) grow_keys();
+  if ((key_count_ + 1) * 4 > slot_count_ * 3) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
   Record& record = records_[id];
   record.position = static_cast<std::uint32_t>(position);
@@ -185,6 +185,7 @@ void LiveExpressions::grow_keys() {
     slots = std::max(most_slots_, slots_for(key_count_ + 1));
   }
   fill_in_huge_pages(key_slots_, slots, KeySlot{});
+  slot_count_ = slots;
   for (const KeySlot& slot : old) {
     if (slot.head == kNone) continue;
     std::size_t i = home(slot.code, slots);

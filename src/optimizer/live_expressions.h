@@ -99,7 +99,7 @@ class LiveExpressions {
   // Starts fetching the slot of the key whose hash is `hash`, to be looked
   // up soon.
   void prefetch(std::uint32_t hash) const {
-    if (!key_slots_.empty()) prefetch_to_read(&key_slots_[home(hash, key_slots_.size())]);
+    if (slot_count_ != 0) prefetch_to_read(&key_slots_[home(hash, slot_count_)]);
   }
 
   // A record earliest() found: its number, for position() and holder(),
@@ -260,6 +260,9 @@ class LiveExpressions {
   ChunkedVector<Record> records_;
   std::vector<std::uint32_t> free_records_;
   std::vector<KeySlot> key_slots_;
+  // Their number, kept apart: the vector's size takes a division by the
+  // size of a slot, which every look-up would pay.
+  std::size_t slot_count_ = 0;
   std::size_t key_count_ = 0;
   std::size_t most_slots_ = SIZE_MAX;  // what the block's records can fill
   ChunkedVector<Ends> by_name_;  // by name number
@@ -273,7 +276,7 @@ class LiveExpressions {
 };
 
 inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
-  std::size_t slots = key_slots_.size();
+  std::size_t slots = slot_count_;
   std::uint32_t code = key.code;
   for (std::size_t i = home(code, slots);; i = next_slot(i, slots)) {
     const KeySlot& slot = key_slots_[i];
@@ -309,7 +312,7 @@ inline bool LiveExpressions::noted_ended(const Record& record) const {
 
 inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const ExpressionKey& key,
                                                                        std::size_t from) {
-  if (key_slots_.empty()) return std::nullopt;
+  if (slot_count_ == 0) return std::nullopt;
   std::size_t at = key_slot(key);
   if (key_slots_[at].head == kNone) return std::nullopt;
   if (!listed_ && ends_noted_) {  // else the look-up touches the slot alone
