@@ -21,7 +21,8 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   TextKey target_key = names_.key(scanned.target);
   names_.prefetch(target_key);
   if (!records_expression(scanned)) return unrecorded(text, scanned, target_key, position);
-  return recorded(text, scanned, target_key, hashed(scanned), position);
+  Operands operands = hashed(scanned);
+  return recorded(text, scanned, target_key, operands, position);
 }
 
 std::string_view BlockPass::line(std::string_view text, const PreparedLine& prepared,
@@ -30,7 +31,8 @@ std::string_view BlockPass::line(std::string_view text, const PreparedLine& prep
   if (!scanned.assignment) return text;
   names_.prefetch(prepared.target);
   if (!prepared.records) return unrecorded(text, scanned, prepared.target, position);
-  return recorded(text, scanned, prepared.target, fetched(prepared.operands), position);
+  Operands operands = fetched(prepared.operands);
+  return recorded(text, scanned, prepared.target, operands, position);
 }
 
 std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine& scanned,
@@ -45,7 +47,7 @@ std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine&
 }
 
 std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& scanned,
-                                     const TextKey& target_key, Operands operands,
+                                     const TextKey& target_key, Operands& operands,
                                      std::size_t position) {
   find_key(scanned, operands);
   if (operands.key) {
@@ -91,7 +93,8 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
   if (!same_target) target_key = names_.key(fields.target);
   std::optional<std::uint32_t> holder =
       fields.target.empty() ? std::nullopt : names_.find(target_key);
-  end_touched(position, scanned.target, fields.target, holder, chain.first_rewriter);
+  end_touched(position, scanned.target, same_target ? std::nullopt : std::optional(fields.target),
+              holder, chain.first_rewriter);
   if (chain.records) {
     if (!chain.operands) chain.operands = hashed(fields);
     record(fields, numbered(fields, *chain.operands), target_key, holder, position);
@@ -153,18 +156,18 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
 // unless the line began with "=": the records from the first rewriter on
 // then meet the new target.
 void BlockPass::end_touched(std::size_t position, std::string_view target,
-                            std::string_view new_target,
+                            std::optional<std::string_view> new_target,
                             std::optional<std::uint32_t> holder,
                             std::uint32_t first_rewriter) {
-  if (new_target == target) {
+  if (!new_target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
-    log_ends(position, new_target);
+    log_ends(position, target);
   } else {
     std::size_t from = live_.position(first_rewriter);
     end_records(target, from);
     log_ends(position, target);
     if (holder) live_.end_made_from(*holder, from);
-    log_ends(position, new_target);
+    log_ends(position, *new_target);
   }
 }
 

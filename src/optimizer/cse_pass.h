@@ -102,16 +102,17 @@ class BlockPass {
   std::string_view unrecorded(std::string_view text, const ScannedLine& scanned,
                               const TextKey& target_key, std::size_t position);
   std::string_view recorded(std::string_view text, const ScannedLine& scanned,
-                            const TextKey& target_key, Operands operands, std::size_t position);
+                            const TextKey& target_key, Operands& operands, std::size_t position);
   std::string_view rewritten(std::string_view text, const ScannedLine& scanned,
                              std::size_t position, TextKey target_key,
                              const LiveExpressions::Found& found);
   Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position,
                     LiveExpressions::Found found);
   // Ends the records that the line's assignment of `new_target` (its target
-  // once rewritten; `target` before) touches.
+  // once rewritten, if not `target`, its target before) touches.
   // An empty target is none.
-  void end_touched(std::size_t position, std::string_view target, std::string_view new_target,
+  void end_touched(std::size_t position, std::string_view target,
+                   std::optional<std::string_view> new_target,
                    std::optional<std::uint32_t> holder, std::uint32_t first_rewriter);
   // Tells the log step `steps` of the rewrite of `line` (its text as given).
   void log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,

@@ -114,6 +114,48 @@ TEST(CommonSubexpressions, RewritesRepeatsUntilAnOperandOrTheHolderChanges) {
   }
 }
 
+// Records ended by a line that starts with "=", whose rewrite takes a new
+// target, end as the lists of names would end them: such lines among kills
+// and repeats, with the log and without, long enough that the table of
+// keys fills and grows, give the lines the rules give.
+TEST(CommonSubexpressions, EndsWithoutListsAreTheEndsOfTheLists) {
+  const char* names[] = {"a", "b", "c", "h", "q"};
+  // "= %=" and "= =" hold their values in "=", the target "=%=" takes.
+  const char* forms[] = {"%=%+%\n", "=%=%+%\n", "%=%\n",   "= %\n",
+                         "%=%*%;\n", "=%=%*%;\n", "= =%+%\n", "= %=%*%;\n"};
+  std::uint32_t state = 1;
+  auto next = [&state](std::uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % below;
+  };
+  for (std::size_t lines : {8, 40, 300}) {
+    for (int round = 0; round < 60; ++round) {
+      Lines block;
+      for (std::size_t i = 0; i < lines; ++i) {
+        std::string line;
+        for (const char* c = forms[next(8)]; *c != '\0'; ++c) {
+          line += *c == '%' ? std::string(names[next(5)]) : std::string(1, *c);
+        }
+        block.push_back(line);
+      }
+      Lines expected = through_oracle(block);
+      EXPECT_EQ(through_pass(block), expected) << lines << " lines, round " << round;
+      TextArena texts;
+      struct : PassLog {
+        void rewrote(std::size_t, std::string_view, std::string_view, std::string_view,
+                     std::size_t) override {}
+        void ended(std::size_t, std::size_t, std::string_view, bool) override {}
+      } log;
+      BlockPass logged(texts, &log);
+      Lines out;
+      for (std::size_t i = 0; i < block.size(); ++i) {
+        out.emplace_back(logged.line(block[i], i + 1));
+      }
+      EXPECT_EQ(out, expected) << lines << " lines, round " << round << ", logged";
+    }
+  }
+}
+
 // A block's table of expressions is made no larger than its lines can
 // fill, and need not be a power of 2 in size: blocks of every length around
 // its growths, told their length or a shorter one, one pass after the

@@ -22,10 +22,8 @@ namespace {
 // that finds none gives the line's size, as a scan over its bytes would.
 class ShortLineBits {
  public:
-  explicit ShortLineBits(std::string_view line)
-      : line_(line),
-        masks_(byte_masks(line.data(), line.size())),
-        end_(~std::uint64_t{0} << line.size()) {}
+  ShortLineBits(std::string_view line, const ByteMasks& masks)
+      : line_(line), masks_(masks), end_(~std::uint64_t{0} << line.size()) {}
 
   // The first byte at or after `from` (at most the size) whose kinds
   // `kinds` picks out of the masks.
@@ -190,10 +188,10 @@ struct Scan {
     return end - begin;
   }
 
-  ScannedLine scanned() const {
-    ScannedLine scanned;
+  // Fills `scanned`, which holds no field yet.
+  void scan(ScannedLine& scanned) const {
     std::size_t first_equals = bits.first(0, equals);
-    if (first_equals == size()) return scanned;
+    if (first_equals == size()) return;
     scanned.assignment = true;
     scanned.jump = bits.has_goto();
     std::size_t start = text_start(first_equals);
@@ -214,7 +212,6 @@ struct Scan {
     scanned.rewrite_keeps_fields =
         bits.first(0, operators) > first_equals && !is(start, kEqualsByte);
     scanned.kept = skip_blanks(first_equals + 1);
-    return scanned;
   }
 };
 
@@ -240,20 +237,102 @@ std::size_t after_labels(std::string_view line) {
 
 namespace {
 
-// A long line is scanned in a function of its own: the usual short line's
-// scan then keeps its masks in registers, which the long line's would
+// The first of `bits` at or after `from`, below 64.
+unsigned first_at(std::uint64_t bits, unsigned from) {
+  return static_cast<unsigned>(__builtin_ctzll(bits & (~std::uint64_t{0} << from)));
+}
+
+// How much of the operand [begin, end) of `line` names its variable.
+std::size_t name_size(std::string_view line, unsigned begin, unsigned end) {
+  while (end > begin && (line[end - 1] == ';' || line[end - 1] == '\n')) --end;
+  return end - begin;
+}
+
+// The first word after the run of the operator whose bytes are `op` at
+// `from`, up to the next blank or operator byte: [*begin, *end), or false
+// for none. `stops` has the bits past the line's end set.
+bool word_after(std::uint64_t op, std::uint64_t blank, std::uint64_t stops, unsigned size,
+                unsigned from, unsigned* begin, unsigned* end) {
+  from = first_at(~op, from);  // ~op has the bits past the end set
+  from = first_at(~blank, from);
+  if (from == size || (op >> from & 1) != 0) return false;
+  *begin = from;
+  *end = first_at(stops, from);
+  return true;
+}
+
+// The usual line: shorter than 64 bytes, its first "=" after its first
+// byte, and no ":" before the one a ":=" puts there. No label is then set
+// aside, and the target is the text before the first "="; the fields are
+// found with a few searches of the masks, each the one the general scan
+// (Scan) makes for such a line. Fills `scanned` and gives true for such a
+// line, or for one without "="; gives false for any other.
+bool scan_usual_line(std::string_view line, ScannedLine& scanned) {
+  const ByteMasks m = byte_masks(line.data(), line.size());
+  const auto size = static_cast<unsigned>(line.size());
+  const std::uint64_t eq = m.of[kEqualsByte];
+  if (eq == 0) return true;
+  const auto fe = static_cast<unsigned>(__builtin_ctzll(eq));
+  if (fe == 0 || (m.of[kColonByte] & ((std::uint64_t{1} << (fe - 1)) - 1)) != 0) return false;
+  const std::uint64_t end = ~std::uint64_t{0} << size;
+  const std::uint64_t blank = m.of[kBlankByte];
+  scanned.assignment = true;
+  for (std::uint64_t g = m.of[kLetterG]; g != 0; g &= g - 1) {
+    auto at = static_cast<unsigned>(__builtin_ctzll(g));
+    if (at + 4 <= size && std::memcmp(line.data() + at, "goto", 4) == 0) {
+      scanned.jump = true;
+      break;
+    }
+  }
+  // Neither search passes the "=" at fe.
+  unsigned from = first_at(~blank, 0);
+  unsigned stop = first_at(blank | eq, from);
+  if (stop == fe && stop > from && line[stop - 1] == ':') --stop;
+  scanned.target = std::string_view(line.data() + from, stop - from);
+  const std::uint64_t operators = m.operators();
+  scanned.rewrite_keeps_fields = (operators & ((std::uint64_t{1} << fe) - 1)) == 0;
+  scanned.kept = first_at(~blank, fe + 1);
+  if (operators == 0) return true;
+  unsigned k = m.of[kPlusByte] != 0 ? 0 : m.of[kMinusByte] != 0 ? 1 : m.of[kTimesByte] != 0 ? 2 : 3;
+  const std::uint64_t op = m.of[kPlusByte + k];
+  scanned.op = vet[k];
+  const std::uint64_t stops = blank | op | end;
+  unsigned begin = 0;
+  if (word_after(op, blank, stops, size, fe + 1, &begin, &stop)) {
+    scanned.first = std::string_view(line.data() + begin, stop - begin);
+    scanned.first_name = name_size(line, begin, stop);
+    scanned.unary = (op >> (fe + 1) & 1) != 0;
+  }
+  if (word_after(op, blank, stops, size, static_cast<unsigned>(__builtin_ctzll(op)), &begin,
+                 &stop)) {
+    const std::uint64_t feeds = m.of[kLineFeedByte];
+    if ((feeds >> begin & 1) != 0) begin = std::min(stop, first_at(~feeds, begin));
+    stop = std::min(stop, first_at(feeds | end, begin));
+    scanned.second = std::string_view(line.data() + begin, stop - begin);
+    if (stop > begin) scanned.second_name = name_size(line, begin, stop);
+  }
+  return true;
+}
+
+// Any other line is scanned in a function of its own: the usual line's
+// scan then keeps its masks in registers, which the others' would
 // otherwise share.
-[[gnu::noinline]] ScannedLine scan_long_line(std::string_view line) {
-  LongLineBits bits(line);
-  return Scan<LongLineBits>{line, bits}.scanned();
+[[gnu::noinline]] void scan_other_line(std::string_view line, ScannedLine& scanned) {
+  if (line.size() >= 64) {
+    LongLineBits bits(line);
+    Scan<LongLineBits>{line, bits}.scan(scanned);
+  } else {
+    ShortLineBits bits(line, byte_masks(line.data(), line.size()));
+    Scan<ShortLineBits>{line, bits}.scan(scanned);
+  }
 }
 
 }  // namespace
 
 ScannedLine scan_line(std::string_view line) {
-  if (line.size() >= 64) return scan_long_line(line);
-  ShortLineBits bits(line);
-  return Scan<ShortLineBits>{line, bits}.scanned();
+  ScannedLine scanned;
+  if (line.size() >= 64 || !scan_usual_line(line, scanned)) scan_other_line(line, scanned);
+  return scanned;
 }
 
 Fields ScannedLine::fields() const {
@@ -309,17 +388,44 @@ void append_rewrite_of_kept(std::string& out, std::string_view kept, std::string
   write_rewrite_of_kept(out.data() + at, kept, operador, semicolon, times);
 }
 
+namespace {
+
+// Copies `text` to `out`: a short text, as the kept head and the holder
+// usually are, by loads and stores of fixed size that overlap, with no call.
+char* copy_text(char* out, std::string_view text) {
+  const char* from = text.data();
+  std::size_t size = text.size();
+  auto copy = [out, from](std::size_t at, auto part) {
+    std::memcpy(&part, from + at, sizeof part);
+    std::memcpy(out + at, &part, sizeof part);
+  };
+  if (size > 16) {
+    std::memcpy(out, from, size);
+  } else if (size >= 8) {
+    copy(0, std::uint64_t{});
+    copy(size - 8, std::uint64_t{});
+  } else if (size >= 4) {
+    copy(0, std::uint32_t{});
+    copy(size - 4, std::uint32_t{});
+  } else if (size > 0) {
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  }
+  return out + size;
+}
+
+}  // namespace
+
 char* write_rewrite_of_kept(char* out, std::string_view kept, std::string_view operador,
                             bool semicolon, std::size_t times) {
-  std::memcpy(out, kept.data(), kept.size());
-  out += kept.size();
+  out = copy_text(out, kept);
   if (times == 1) {
     *out++ = ' ';  // the usual chain, of one rewrite, with no call
   } else {
     out = std::fill_n(out, times, ' ');
   }
-  if (!operador.empty()) std::memcpy(out, operador.data(), operador.size());
-  out += operador.size();
+  out = copy_text(out, operador);
   if (semicolon) *out++ = ';';
   *out++ = '\n';
   return out;

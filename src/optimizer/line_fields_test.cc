@@ -169,6 +169,52 @@ TEST(LineFields, ARewrittenLinesFieldsAreTheOnesItsTextHas) {
   EXPECT_GT(told, lines.size());  // most rewrites are told without their text
 }
 
+// What a scan keeps besides the fields (the operands' names, the text a
+// rewrite keeps) follows from the fields and the text, on lines that the
+// usual line's searches take and on lines just outside them: labels, ":="
+// and ":" apart from it, a leading "=", negations, ";", tabs, "goto" inside
+// names, several operators, line feeds inside the line.
+TEST(LineFields, AScanKeepsWhatItsFieldsAndTextTell) {
+  const char* lines[] = {
+      "x=a+b\n",         "t2 := n + w;\n",   "t4 := u - u;\n",  "L1: t6 := t0 - v;\n",
+      "x : = a+b\n",     "x:=a+b\n",         ":=a+b\n",         "=x=a+b\n",
+      "= x = a+b\n",     "x==a+b\n",         "z=-a\n",          "z=--a ;\n",
+      "z= -a\n",         "x=a-b-c\n",        "y=a*b+c\n",       "x=a/b*c-d+e\n",
+      "\tx\t=\ta\t+\tb\n", "x=a+b;;\n",        "x=;+;\n",         "gotox=a+b\n",
+      "xgoto=a+b\n",      "x=ago+tob\n",      "goto L1\n",       "x=a+\nb\n",
+      "x=a+\n\n",         "x=\n+b\n",         "x=+\n",           "a=c\n",
+      "x=a+ \n",          "a:b=c+d\n",        "a:=b:=c+d\n",     "a+b=c+d\n",
+      "x = a + b",       "=",                "x=",               "",
+  };
+  for (const char* line : lines) {
+    ScannedLine scanned = scan_line(line);
+    expect_same_fields(line);
+    EXPECT_EQ(scanned.first_name, operand_name(scanned.first).size()) << line;
+    EXPECT_EQ(scanned.second_name, operand_name(scanned.second).size()) << line;
+    if (scanned.assignment) {
+      EXPECT_EQ(scanned.kept, rewrite_kept(line)) << line;
+    }
+  }
+}
+
+// The kept head and the holder are copied in pieces that depend on their
+// sizes: every size up to past the longest piece comes out whole.
+TEST(LineFields, ARewriteCopiesHeadsAndHoldersOfEverySize) {
+  for (std::size_t head = 0; head <= 20; ++head) {
+    for (std::size_t holder = 0; holder <= 20; ++holder) {
+      std::string target;
+      for (std::size_t i = 0; i < head; ++i) target += static_cast<char>('a' + i);
+      std::string taken;
+      for (std::size_t i = 0; i < holder; ++i) taken += static_cast<char>('A' + i);
+      std::string out = "...";
+      append_rewrite(out, target + "=a+b\n", taken, holder % 2 == 1, 1 + head % 3);
+      std::string tail = (holder % 2 == 1 ? ";" : "") + std::string("\n");
+      EXPECT_EQ(out, "..." + target + "=" + std::string(1 + head % 3, ' ') + taken + tail)
+          << head << " " << holder;
+    }
+  }
+}
+
 TEST(LineFields, AnOperandNamesItsVariableWithoutSemicolonOrLineFeed) {
   EXPECT_EQ(operand_name("b;"), "b");
   EXPECT_EQ(operand_name("a\n"), "a");

@@ -27,7 +27,7 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              PackedText holder_text, const std::uint32_t (&operands)[2],
                              std::size_t position) {
   // The test of slots_for(), with no division.
-  if ((key_count_ + 1) * 4 > key_slots_.size() * 3) grow_keys();
+  if ((key_count_ + 1) * 4 > slot_count_ * 3) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
   Record& record = records_[id];
   record.position = static_cast<std::uint32_t>(position);
@@ -49,6 +49,13 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
     record.previous = tail;
     record.next = head;
   }
+  next_position_ = record.position + 1;
+  if (!listed_) {
+    record.links[0].name = operands[0];
+    record.links[1].name = operands[1];
+    record.links[2].name = holder;
+    return;
+  }
   for (std::uint32_t i = 0; i < 2; ++i) {
     if (operands[i] != kNoName) {
       add_link(record.links[i], operands[i], link_id(id, i));
@@ -57,6 +64,87 @@ void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
     }
   }
   add_link(record.links[2], holder, link_id(id, 2));
+}
+
+void LiveExpressions::add_notes(std::uint32_t name) { ended_before_.resize(name + 1); }
+
+void LiveExpressions::end_noted_in_ring(std::size_t slot) {
+  std::uint32_t head = key_slots_[slot].head;
+  std::uint32_t id = head;
+  do {
+    std::uint32_t next = records_[id].next;
+    bool last = next == head;
+    if (noted_ended(records_[id])) end(id);
+    id = next;
+    if (last) return;
+  } while (true);
+}
+
+// Ending a record touches its key's slot and ring alone, so the records
+// are ended in the order of their numbers.
+void LiveExpressions::end_noted() {
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    Record& record = records_[id];
+    if (record.holder() != kNoName && noted_ended(record)) end(id);
+  }
+  ends_noted_ = false;
+}
+
+// The slots are about to be put in a new table: a ring is cut where it
+// stands, and a slot whose ring ends whole is emptied, with no other slot
+// moved.
+void LiveExpressions::drop_noted(std::vector<KeySlot>& slots) {
+  for (KeySlot& slot : slots) {
+    if (slot.head == kNone) continue;
+    std::uint32_t head = slot.head;
+    std::uint32_t id = head;
+    std::uint32_t kept = kNone;  // the first record kept
+    do {
+      Record& record = records_[id];
+      std::uint32_t next = record.next;
+      if (noted_ended(record)) {
+        records_[record.previous].next = next;
+        records_[next].previous = record.previous;
+        record.code = 0;
+        for (Link& entry : record.links) entry.name = kNoName;
+        free_records_.push_back(id);
+      } else if (kept == kNone) {
+        kept = id;
+      }
+      id = next;
+    } while (id != head);
+    if (kept == head) continue;
+    slot.head = kept;
+    slot.holder = kNoHolderText;
+    if (kept == kNone) {
+      --key_count_;
+    } else {
+      records_[kept].code |= kHeads;
+    }
+  }
+  ends_noted_ = false;
+}
+
+// A record's entries join its names' lists in the order of the records'
+// positions, as if each had been made with its lists kept.
+void LiveExpressions::list_records() {
+  end_noted();
+  std::vector<std::uint32_t> live;
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    if (records_[id].holder() != kNoName) live.push_back(id);
+  }
+  std::sort(live.begin(), live.end(), [this](std::uint32_t a, std::uint32_t b) {
+    return records_[a].position < records_[b].position;
+  });
+  listed_ = true;
+  for (std::uint32_t id : live) {
+    Record& record = records_[id];
+    for (std::uint32_t i = 0; i < 3; ++i) {
+      if (record.links[i].name != kNoName) {
+        add_link(record.links[i], record.links[i].name, link_id(id, i));
+      }
+    }
+  }
 }
 
 // Backward shift: later heads of the run move into the hole when their home
@@ -78,18 +166,47 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
 // The table doubles, until a doubling more would pass what the block can
 // fill: it is then made that size at once, so that it never holds its two
 // largest sizes at the same time.
+// Without the lists the ended records are ended first: if the live ones
+// fill no more than an eighth of the table, it keeps its size, and the
+// next such sweep is more than half a table of records away.
 void LiveExpressions::grow_keys() {
+  if (!listed_ && ends_noted_ && !key_slots_.empty()) {
+    std::size_t empty = 0;  // one the probes before the sweep stop at
+    while (key_slots_[empty].head != kNone) ++empty;
+    drop_noted(key_slots_);
+    if ((key_count_ + 1) * 8 <= key_slots_.size()) {
+      place_again(empty);
+      return;
+    }
+  }
   std::vector<KeySlot> old = std::move(key_slots_);
   std::size_t slots = old.empty() ? 16 : old.size() * 2;
   if (slots * 2 > most_slots_ && most_slots_ > old.size()) {
     slots = std::max(most_slots_, slots_for(key_count_ + 1));
   }
   fill_in_huge_pages(key_slots_, slots, KeySlot{});
+  slot_count_ = slots;
   for (const KeySlot& slot : old) {
     if (slot.head == kNone) continue;
     std::size_t i = home(slot.code, slots);
     while (key_slots_[i].head != kNone) i = next_slot(i, slots);
     key_slots_[i] = slot;
+  }
+}
+
+// The slots a sweep emptied broke the probes that passed them: every key
+// is probed for again, in the table's order from `empty`, which no probe
+// passed. A key's probe then only passes keys already placed again, or
+// slots left empty, and ends at or before its slot, with no second table.
+void LiveExpressions::place_again(std::size_t empty) {
+  std::size_t slots = key_slots_.size();
+  for (std::size_t i = next_slot(empty, slots); i != empty; i = next_slot(i, slots)) {
+    if (key_slots_[i].head == kNone) continue;
+    KeySlot slot = key_slots_[i];
+    key_slots_[i].head = kNone;
+    std::size_t at = home(slot.code, slots);
+    while (key_slots_[at].head != kNone) at = next_slot(at, slots);
+    key_slots_[at] = slot;
   }
 }
 
@@ -116,6 +233,7 @@ void LiveExpressions::end_records_made_before(Ends* list, std::size_t before) {
 }
 
 void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
+  if (!listed_) list_records();
   Ends* list = names_list(name);
   while (list != nullptr && list->head != kNone) {
     std::uint32_t tail = link(list->head).previous;
@@ -135,7 +253,12 @@ void LiveExpressions::log_end(std::uint32_t record, std::uint32_t link) {
 void LiveExpressions::end(std::uint32_t id) {
   Record& record = records_[id];
   for (std::uint32_t i = 0; i < 3; ++i) {
-    if (record.links[i].name != kNoName) unlink(record.links[i], link_id(id, i));
+    if (record.links[i].name == kNoName) continue;
+    if (listed_) {
+      unlink(record.links[i], link_id(id, i));
+    } else {
+      record.links[i].name = kNoName;
+    }
   }
   if (record.code & kHeads) {
     std::size_t slot = headed_slot(id);
@@ -170,6 +293,10 @@ void LiveExpressions::clear() {
   records_.clear();
   free_records_.clear();
   by_name_.clear();
+  listed_ = ended_ != nullptr;
+  ended_before_.clear();
+  next_position_ = 0;
+  ends_noted_ = false;
 }
 
 }  // namespace blocos

@@ -9,6 +9,13 @@
 // takes from the record heading it: a look-up touches the slot alone. A
 // program of distinct expressions keeps, for each line, a record, up to
 // two slots and the lists of three names: each is kept small.
+//
+// The lists of names are kept only where they are read: for the log, which
+// tells every record an assignment ends, in order, and for an assignment
+// that ends the records of a name made from some line on. Otherwise an
+// assignment only notes, by its name, that the records made before it are
+// ended (`ended_before_`), and a record is ended when a look-up meets it
+// or the table of keys would grow: most records end with no list touched.
 #pragma once
 
 #include <cstddef>
@@ -92,7 +99,7 @@ class LiveExpressions {
   // Starts fetching the slot of the key whose hash is `hash`, to be looked
   // up soon.
   void prefetch(std::uint32_t hash) const {
-    if (!key_slots_.empty()) prefetch_to_read(&key_slots_[home(hash, key_slots_.size())]);
+    if (slot_count_ != 0) prefetch_to_read(&key_slots_[home(hash, slot_count_)]);
   }
 
   // A record earliest() found: its number, for position() and holder(),
@@ -103,7 +110,7 @@ class LiveExpressions {
     PackedText holder_text;
   };
   // The earliest live record of `key` made at or after `from`.
-  std::optional<Found> earliest(const ExpressionKey& key, std::size_t from) const;
+  std::optional<Found> earliest(const ExpressionKey& key, std::size_t from);
   // Of a live record.
   std::size_t position(std::uint32_t record) const { return records_[record].position; }
   std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
@@ -111,6 +118,10 @@ class LiveExpressions {
   // Ends the live records that depend on `name`, among those made before
   // `before`, or among those made at or after `from`.
   void end_made_before(std::uint32_t name, std::size_t before) {
+    if (!listed_) {
+      note_end(name, before);
+      return;
+    }
     // Most names a line assigns hold no live record, nor are an operand of one.
     Ends* list = names_list(name);
     if (list != nullptr && list->head != kNone) end_records_made_before(list, before);
@@ -130,7 +141,10 @@ class LiveExpressions {
     bool holder;
   };
   // From now on, adds every record ended by a name to `log`, in order.
-  void log_ends_to(std::vector<Ended>* log) { ended_ = log; }
+  void log_ends_to(std::vector<Ended>* log) {
+    ended_ = log;
+    listed_ = true;
+  }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -204,6 +218,7 @@ class LiveExpressions {
   std::size_t key_slot(const ExpressionKey& key) const;  // its slot, or the empty one
   void erase_key_slot(std::size_t slot);
   void grow_keys();
+  void place_again(std::size_t empty);
   // The size of table that `keys` fill to three slots in four: a slot is
   // large, and the probes of a run mostly stay within a cache line or two.
   static std::size_t slots_for(std::size_t keys) { return (keys * 4 + 2) / 3; }
@@ -211,6 +226,19 @@ class LiveExpressions {
   std::size_t headed_slot(std::uint32_t record) const;
 
   void end_records_made_before(Ends* list, std::size_t before);
+  // Without the lists: notes that the records of `name` made before
+  // `before` are ended; whether a record is, from the notes of its names;
+  // the ended records of the ring of the key in `slot` ended, which may
+  // empty the slot or move others into it; and every ended record ended.
+  void note_end(std::uint32_t name, std::size_t before);
+  void add_notes(std::uint32_t name);  // kept out of note_end, as add_names
+  bool noted_ended(const Record& record) const;
+  void end_noted_in_ring(std::size_t slot);
+  void end_noted();
+  void drop_noted(std::vector<KeySlot>& slots);
+  // Puts the live records in the lists of their names, which are kept from
+  // now on in the block.
+  void list_records();
   void end(std::uint32_t record);
   void log_end(std::uint32_t record, std::uint32_t link);
   static std::uint32_t link_id(std::uint32_t record, std::uint32_t entry) {
@@ -232,14 +260,23 @@ class LiveExpressions {
   ChunkedVector<Record> records_;
   std::vector<std::uint32_t> free_records_;
   std::vector<KeySlot> key_slots_;
+  // Their number, kept apart: the vector's size takes a division by the
+  // size of a slot, which every look-up would pay.
+  std::size_t slot_count_ = 0;
   std::size_t key_count_ = 0;
   std::size_t most_slots_ = SIZE_MAX;  // what the block's records can fill
   ChunkedVector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
+  bool listed_ = false;  // the records are in the lists of their names
+  // Without the lists, by name number: the records made before this
+  // position are ended.
+  std::vector<std::uint32_t> ended_before_;
+  std::uint32_t next_position_ = 0;  // one past the last record's position
+  bool ends_noted_ = false;  // since the ended records were last ended
 };
 
 inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
-  std::size_t slots = key_slots_.size();
+  std::size_t slots = slot_count_;
   std::uint32_t code = key.code;
   for (std::size_t i = home(code, slots);; i = next_slot(i, slots)) {
     const KeySlot& slot = key_slots_[i];
@@ -251,10 +288,41 @@ inline std::size_t LiveExpressions::key_slot(const ExpressionKey& key) const {
   }
 }
 
-inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(
-    const ExpressionKey& key, std::size_t from) const {
-  if (key_slots_.empty()) return std::nullopt;
-  const KeySlot& slot = key_slots_[key_slot(key)];
+// A name is noted once it is first assigned: a program of names each
+// assigned once notes none.
+inline void LiveExpressions::note_end(std::uint32_t name, std::size_t before) {
+  if (name >= ended_before_.size()) add_notes(name);
+  auto limit = static_cast<std::uint32_t>(std::min<std::size_t>(before, next_position_));
+  std::uint32_t& note = ended_before_[name];
+  if (limit > note) {
+    note = limit;
+    ends_noted_ = true;
+  }
+}
+
+inline bool LiveExpressions::noted_ended(const Record& record) const {
+  for (const Link& entry : record.links) {
+    // No name, kNoName, is past every note.
+    if (entry.name < ended_before_.size() && record.position < ended_before_[entry.name]) {
+      return true;
+    }
+  }
+  return false;
+}
+
+inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const ExpressionKey& key,
+                                                                       std::size_t from) {
+  if (slot_count_ == 0) return std::nullopt;
+  std::size_t at = key_slot(key);
+  if (key_slots_[at].head == kNone) return std::nullopt;
+  if (!listed_ && ends_noted_) {  // else the look-up touches the slot alone
+    const Record& head = records_[key_slots_[at].head];
+    if (head.next != key_slots_[at].head || noted_ended(head)) {
+      end_noted_in_ring(at);
+      at = key_slot(key);
+    }
+  }
+  const KeySlot& slot = key_slots_[at];
   if (slot.head == kNone) return std::nullopt;
   if (from == 0 || records_[slot.head].position >= from) {
     return Found{slot.head, holder_text(slot)};
