@@ -29,7 +29,13 @@ std::string_view ValueNumberingPass::line(std::string_view text,
                                           const PreparedStatement& prepared,
                                           std::size_t position) {
   std::string_view result = run(text, prepared, position);
-  if (values_.size() + holders_.size() > collect_at_) collect();
+  if (values_.size() + holders_.size() > collect_at_) {
+    if (moved_) {
+      collect();
+    } else {
+      collect_at_ = std::max(collect_every_, 2 * (values_.size() + holders_.size()));
+    }
+  }
   return result;
 }
 
@@ -109,6 +115,7 @@ std::string_view ValueNumberingPass::run(std::string_view text,
       return text;
     case StatementKind::kEverything:
       ++epoch_;
+      moved_ = true;
       return text;
     case StatementKind::kMentioned:
       for_each_name(text, [&](std::string_view n) { forget(name_ids_.key(n), position); });
@@ -128,7 +135,8 @@ std::string_view ValueNumberingPass::run(std::string_view text,
   if (statement.op != '=') {
     if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
       const Name& held = name(*holder);
-      std::string_view held_text = name_ids_.text(*holder);
+      char bytes[sizeof(std::uint64_t)];
+      std::string_view held_text = holder_text(values_[value], *holder, bytes);
       scratch_.clear();
       append_rewrite(scratch_, text, held_text, statement.semicolon);
       std::string_view before = text;
@@ -140,6 +148,13 @@ std::string_view ValueNumberingPass::run(std::string_view text,
   }
   assign(prepared.target, value, position);
   return text;
+}
+
+// What the log is told must outlive the pass: the text where it lies.
+std::string_view ValueNumberingPass::holder_text(const Value& value, std::uint32_t holder,
+                                                 char (&bytes)[sizeof(std::uint64_t)]) const {
+  if (log_ != nullptr || value.first_size == PackedText::kUnknown) return name_ids_.text(holder);
+  return PackedText{value.first_word, value.first_size}.unpacked(bytes);
 }
 
 ValueNumberingPass::Name& ValueNumberingPass::name(std::uint32_t id) {
@@ -194,6 +209,7 @@ std::optional<std::uint32_t> ValueNumberingPass::oldest_holder(std::uint32_t val
     const Name& n = names_[v.first_name];
     if (n.epoch == epoch_ && n.stamp == v.first_stamp) return v.first_name;
     v.first_holder = holders_[v.first_holder].next;
+    v.first_size = PackedText::kUnknown;
     if (v.first_holder != kNone) {
       v.first_name = holders_[v.first_holder].name;
       v.first_stamp = holders_[v.first_holder].stamp;
@@ -209,14 +225,16 @@ void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
   std::uint32_t id = name_ids_.id(text);
   Name& n = name(id);
   if (n.value == value && n.epoch == epoch_) return;
+  if (n.value != kNone && n.epoch == epoch_) moved_ = true;
   n.value = value;
   n.epoch = epoch_;
   n.stamp = ++stamps_;
   n.since = static_cast<std::uint32_t>(position);
-  add_holder(id, n.stamp, value);
+  add_holder(id, n.stamp, value, PackedText::of(text));
 }
 
-void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value) {
+void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
+                                    PackedText text) {
   holders_.push_back(Holder{name, stamp});
   auto index = static_cast<std::uint32_t>(holders_.size() - 1);
   Value& v = values_[value];
@@ -224,6 +242,8 @@ void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std
     v.first_holder = index;
     v.first_name = name;
     v.first_stamp = stamp;
+    v.first_word = text.word;
+    v.first_size = text.size;
   } else {
     holders_[v.last_holder].next = index;
   }
@@ -243,6 +263,7 @@ void ValueNumberingPass::forget(const TextKey& text, std::size_t position) {
 // operands of + and * stay ordered).
 void ValueNumberingPass::collect() {
   keep_only(reachable_values());
+  moved_ = false;
   collect_at_ = std::max(collect_every_, 2 * (values_.size() + holders_.size()));
 }
 
@@ -297,7 +318,7 @@ std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
 void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
   if (std::find(reachable.begin(), reachable.end(), 0) == reachable.end()) {
     for (std::size_t v = 0; v < values_.size(); ++v) {
-      values_[v] = Value{kNone, kNone, values_[v].computed, kNone, 0};
+      values_[v] = Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown};
     }
     for (std::size_t i = 0; i < names_.size(); ++i) {
       Name& n = names_[i];
@@ -323,7 +344,7 @@ void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
   for (std::uint32_t v = 0; v < values_.size(); ++v) {
     if (!reachable[v]) continue;
     number[v] = static_cast<std::uint32_t>(values.size());
-    values.push_back(Value{kNone, kNone, values_[v].computed, kNone, 0});
+    values.push_back(Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown});
   }
   for (auto& table : expressions_) table.clear();
   ChunkedVector<Key> keys;
@@ -355,6 +376,7 @@ void ValueNumberingPass::end_block() {
   collect_at_ = collect_every_;
   epoch_ = 0;
   stamps_ = 0;
+  moved_ = false;
   own_texts_.reset();
 }
 

@@ -96,12 +96,16 @@ class ValueNumberingPass {
     std::uint32_t next = kNone;
   };
   struct Value {
+    // The first holder's text when it is short and the holder has not moved
+    // on: a rewrite then copies it from here, not from where the text lies.
+    std::uint64_t first_word = 0;
     std::uint32_t first_holder = kNone;
     std::uint32_t last_holder = kNone;
     std::uint32_t computed = 0;  // the line whose expression made it, if any
     // The first holder's name and stamp, read with the value.
     std::uint32_t first_name = kNone;
     std::uint32_t first_stamp = 0;
+    std::uint32_t first_size = PackedText::kUnknown;
   };
 
   std::string_view run(std::string_view text, const PreparedStatement& prepared,
@@ -113,7 +117,11 @@ class ValueNumberingPass {
                                     std::size_t position);
   std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
   void assign(const TextKey& name, std::uint32_t value, std::size_t position);
-  void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value);
+  void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
+                  PackedText text = PackedText{});
+  // The text of `holder`, the value's first, to be copied into a line.
+  std::string_view holder_text(const Value& value, std::uint32_t holder,
+                               char (&bytes)[sizeof(std::uint64_t)]) const;
   // Gives `name` a new value that nothing else holds.
   void forget(const TextKey& name, std::size_t position);
 
@@ -151,6 +159,11 @@ class ValueNumberingPass {
   ValueLog* log_ = nullptr;
   std::size_t collect_every_ = kCollectEvery;
   std::size_t collect_at_ = kCollectEvery;
+  // Whether a variable has left a value since the last collection: until
+  // one does, every value stays reachable and every holder current, and a
+  // collection, as in a block whose variables are each set once, would let
+  // nothing go.
+  bool moved_ = false;
   std::string scratch_;
 };
 
