@@ -174,7 +174,7 @@ std::uint32_t ValueNumberingPass::value_of(const TextKey& operand) {
   if (n.value == kNone || n.epoch != epoch_) {
     n.value = new_value();
     n.epoch = epoch_;
-    n.stamp = ++stamps_;
+    n.stamp = kNoStamp;
     n.since = 0;
   }
   return n.value;
@@ -230,11 +230,11 @@ void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
   n.epoch = epoch_;
   n.stamp = ++stamps_;
   n.since = static_cast<std::uint32_t>(position);
-  add_holder(id, n.stamp, value, PackedText::of(text));
+  add_holder(id, n.stamp, value, &text);
 }
 
 void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
-                                    PackedText text) {
+                                    const TextKey* text) {
   holders_.push_back(Holder{name, stamp});
   auto index = static_cast<std::uint32_t>(holders_.size() - 1);
   Value& v = values_[value];
@@ -242,8 +242,11 @@ void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std
     v.first_holder = index;
     v.first_name = name;
     v.first_stamp = stamp;
-    v.first_word = text.word;
-    v.first_size = text.size;
+    if (text != nullptr) {
+      PackedText packed = PackedText::of(*text);
+      v.first_word = packed.word;
+      v.first_size = packed.size;
+    }
   } else {
     holders_[v.last_holder].next = index;
   }
@@ -327,13 +330,22 @@ void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
   } else {
     renumber(reachable);
   }
-  ChunkedVector<Holder> holders = std::move(holders_);
-  holders_.clear();
-  for (std::size_t i = 0; i < holders.size(); ++i) {
-    const Holder& h = holders[i];
-    const Name& n = names_[h.name];
-    if (n.value != kNone && n.stamp == h.stamp) add_holder(h.name, h.stamp, n.value);
+  keep_current_holders();
+}
+
+// The holders that have not moved on are each variable that holds a value
+// it was given, by its latest stamp; the stamps keep them oldest first.
+void ValueNumberingPass::keep_current_holders() {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> current;  // (stamp, name)
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    const Name& n = names_[i];
+    if (n.value != kNone && n.stamp != kNoStamp) {
+      current.emplace_back(n.stamp, static_cast<std::uint32_t>(i));
+    }
   }
+  std::sort(current.begin(), current.end());
+  holders_.clear();
+  for (const auto& [stamp, name] : current) add_holder(name, stamp, names_[name].value);
 }
 
 void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {

@@ -82,6 +82,9 @@ class ValueNumberingPass {
 
  private:
   // A name's state; its text is the one its number was given for.
+  // The stamp of a variable that holds the value it was read with, and so
+  // is no holder: a holder's stamp is never this.
+  static constexpr std::uint32_t kNoStamp = 0;
   struct Name {
     std::uint32_t value = kNone;  // kNone: not read or set since `epoch`
     std::uint32_t epoch = 0;      // the value holds only while this is current
@@ -117,8 +120,9 @@ class ValueNumberingPass {
                                     std::size_t position);
   std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
   void assign(const TextKey& name, std::uint32_t value, std::size_t position);
+  // `text` is the holder's, when it is at hand.
   void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
-                  PackedText text = PackedText{});
+                  const TextKey* text = nullptr);
   // The text of `holder`, the value's first, to be copied into a line.
   std::string_view holder_text(const Value& value, std::uint32_t holder,
                                char (&bytes)[sizeof(std::uint64_t)]) const;
@@ -131,6 +135,7 @@ class ValueNumberingPass {
   void collect();
   std::vector<std::uint8_t> reachable_values() const;
   void keep_only(const std::vector<std::uint8_t>& reachable);
+  void keep_current_holders();
   // Numbers the reachable values again, in the same order, and keeps only
   // the entries and the names' values among them.
   void renumber(const std::vector<std::uint8_t>& reachable);
