@@ -22,6 +22,8 @@ namespace blocos {
 
 class BlockProof {
  public:
+  static constexpr std::size_t kFewNames = std::size_t{1} << 12;
+
   // Runs line `number` of the block, as read and as optimized. Gives why it
   // is not proved, if it is not.
   std::optional<Reason> line(std::string_view input, std::string_view output, std::uint32_t number);
@@ -41,6 +43,9 @@ class BlockProof {
   // What makes the keys of the names the proof looks up, for threads that
   // read lines ahead of it.
   const TextKeys& name_keys() const { return terms_.text_keys(); }
+  // Whether the names are few enough that their slots and bindings stay in
+  // the cache: fetching them ahead would only look each up twice.
+  bool few_names() const { return terms_.texts() < kFewNames; }
   // Starts fetching what a look-up of the name `key` reads first: its
   // slot; then, once that is fetched, its binding.
   void prefetch_name(const TextKey& key) const { terms_.prefetch(key); }

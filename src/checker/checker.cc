@@ -118,11 +118,13 @@ constexpr std::size_t kTermsAhead = 4;
 std::optional<Reason> prove_read(BlockProof& proof, const PreparedAhead<ReadLine>& ahead,
                                  const ReadLine& read, std::uint32_t line) {
   ahead.prefetch(line + kReadAhead);
-  if (const ReadLine* later = ahead.in_chunk(line + kSlotsAhead)) {
-    for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_name(later->key[k]);
-  }
-  if (const ReadLine* later = ahead.in_chunk(line + kBindingsAhead)) {
-    for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_binding(later->key[k]);
+  if (!proof.few_names()) {
+    if (const ReadLine* later = ahead.in_chunk(line + kSlotsAhead)) {
+      for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_name(later->key[k]);
+    }
+    if (const ReadLine* later = ahead.in_chunk(line + kBindingsAhead)) {
+      for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_binding(later->key[k]);
+    }
   }
   // Only a rewritten line's value is compared, with the term its holder
   // has held since some line far back.

@@ -40,6 +40,7 @@ std::string_view ValueNumberingPass::line(std::string_view text,
 }
 
 void ValueNumberingPass::prefetch_names(const PreparedStatement& later) const {
+  if (names_.size() < kFewNames) return;
   StatementKind kind = later.statement.kind;
   if (kind != StatementKind::kPlain && kind != StatementKind::kTarget) return;
   name_ids_.prefetch(later.target);
@@ -49,6 +50,7 @@ void ValueNumberingPass::prefetch_names(const PreparedStatement& later) const {
 }
 
 void ValueNumberingPass::prefetch_states(const PreparedStatement& later) const {
+  if (names_.size() < kFewNames) return;
   StatementKind kind = later.statement.kind;
   if (kind != StatementKind::kPlain && kind != StatementKind::kTarget) return;
   auto state = [this](const TextKey& key) {

@@ -41,6 +41,9 @@ class ValueNumberingPass {
  public:
   static constexpr std::size_t kCollectEvery = std::size_t{1} << 16;
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  // Names few enough that their slots and states stay in the cache:
+  // fetching those ahead would only look each name up once more.
+  static constexpr std::size_t kFewNames = std::size_t{1} << 12;
 
   // Rewritten texts live until end_block().
   ValueNumberingPass() = default;

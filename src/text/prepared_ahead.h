@@ -78,7 +78,9 @@ class PreparedAhead {
     const Line* later = in_chunk(line);
     if (later == nullptr) return;
     const char* bytes = reinterpret_cast<const char*>(later);
-    for (std::size_t at = 0; at < sizeof(Line); at += kCacheLine) prefetch_to_read(bytes + at);
+    for (std::size_t at = 0; at < sizeof(Line); at += kCacheLine) {
+      prefetch_to_read_later(bytes + at);
+    }
   }
 
  private:
