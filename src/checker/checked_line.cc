@@ -3,14 +3,23 @@
 // feeds only separate), then the effect decided over the tokens.
 #include "checker/checked_line.h"
 
+#include <array>
+
 namespace blocos {
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
-}
+// Looked up rather than compared: most of a line's characters are a word's.
+constexpr std::array<bool, 256> kWordChars = [] {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 256; ++c) {
+    word[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_';
+  }
+  return word;
+}();
+bool is_word_char(char c) { return kWordChars[static_cast<unsigned char>(c)]; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -231,7 +240,7 @@ std::string_view next_word(std::string_view line, std::size_t& at) {
   while (at < line.size() && is_separator(line[at])) ++at;
   std::size_t begin = at;
   while (at < line.size() && is_word_char(line[at])) ++at;
-  return line.substr(begin, at - begin);
+  return std::string_view(line.data() + begin, at - begin);
 }
 
 char next_char(std::string_view line, std::size_t& at) {
