@@ -70,6 +70,8 @@ class BlockProof {
   Binding& binding_of(std::uint32_t number);
   Terms::Term value_of(const ValueExpression& value, const TextKey* keys);
   void apply(const CheckedLine& line, std::uint32_t number, const Keys& keys);
+  // Gives the target of the kValue line `line` its value.
+  void assign(const CheckedLine& line, Terms::Term value, std::uint32_t number, const Keys& keys);
   template <typename Name>
   void bind(const Name& name, Terms::Term term, std::uint32_t line, bool certain) {
     Binding& b = binding(name);
