@@ -58,8 +58,7 @@ void BlockProof::prefetch_term(const TextKey& key) const {
 }
 
 BlockProof::Binding& BlockProof::binding_of(std::uint32_t number) {
-  if (number >= bindings_.size()) bindings_.resize(number + 1);
-  Binding& b = bindings_[number];
+  Binding& b = slot_of(number);
   if (!b.set) {
     b = Binding{terms_.entry(number), epoch_, 0, false, true};
   } else if (b.epoch != epoch_) {

@@ -72,12 +72,15 @@ class BlockProof {
   void apply(const CheckedLine& line, std::uint32_t number, const Keys& keys);
   // Gives the target of the kValue line `line` its value.
   void assign(const CheckedLine& line, Terms::Term value, std::uint32_t number, const Keys& keys);
+  // A name's binding, whatever it held, to be given a value: what it held
+  // is never made into a term.
+  Binding& slot_of(std::uint32_t number) {
+    if (number >= bindings_.size()) bindings_.resize(number + 1);
+    return bindings_[number];
+  }
   template <typename Name>
   void bind(const Name& name, Terms::Term term, std::uint32_t line, bool certain) {
-    Binding& b = binding(name);
-    b.term = term;
-    b.line = line;
-    b.certain = certain;
+    slot_of(terms_.text_number(name)) = Binding{term, epoch_, line, certain, true};
   }
   // Why the two values of a rewritten line differ.
   Reason different_values(const CheckedLine& input, const CheckedLine& output, Terms::Term in,
