@@ -258,10 +258,10 @@ bool LineReader::read_simple_value(std::string_view line, CheckedLine& into) {
   std::size_t at = 0;
   std::string_view target = next_word(line, at);
   if (!is_name(target)) return false;
-  char sign = next_char(line, at);
-  if (sign == ':' && at + 1 < line.size() && line[at + 1] == '=') ++at;
-  else if (sign != '=') return false;
-  ++at;
+  const char sign = next_char(line, at);
+  const bool colon_equals = sign == ':' && at + 1 < line.size() && line[at + 1] == '=';
+  if (sign != '=' && !colon_equals) return false;
+  at += colon_equals ? 2 : 1;
   char op = '=';
   if (next_char(line, at) == '-') {
     op = '~';
