@@ -58,8 +58,7 @@ void BlockProof::prefetch_term(const TextKey& key) const {
 }
 
 BlockProof::Binding& BlockProof::binding_of(std::uint32_t number) {
-  if (number >= bindings_.size()) bindings_.resize(number + 1);
-  Binding& b = bindings_[number];
+  Binding& b = slot_of(number);
   if (!b.set) {
     b = Binding{terms_.entry(number), epoch_, 0, false, true};
   } else if (b.epoch != epoch_) {
@@ -90,21 +89,24 @@ Terms::Term BlockProof::value_of(const ValueExpression& value, const TextKey* ke
   }
 }
 
+void BlockProof::assign(const CheckedLine& line, Terms::Term value, std::uint32_t number,
+                        const Keys& keys) {
+  if (keys.input_target != nullptr) {
+    bind(*keys.input_target, value, number, true);
+  } else {
+    bind(line.target, value, number, true);
+  }
+}
+
 void BlockProof::apply(const CheckedLine& line, std::uint32_t number, const Keys& keys) {
   auto change_memory = [&] {
     memory_ = terms_.memory(number);
     memory_line_ = number;
   };
   switch (line.effect) {
-    case LineEffect::kValue: {
-      Terms::Term value = value_of(line.value, keys.input_operands);
-      if (keys.input_target != nullptr) {
-        bind(*keys.input_target, value, number, true);
-      } else {
-        bind(line.target, value, number, true);
-      }
+    case LineEffect::kValue:
+      assign(line, value_of(line.value, keys.input_operands), number, keys);
       break;
-    }
     case LineEffect::kTarget:
       bind(line.target, terms_.changed(terms_.text_number(line.target), number), number, true);
       break;
@@ -157,6 +159,10 @@ std::optional<Reason> BlockProof::line(const CheckedLine& in, const CheckedLine*
       return why;
     }
     if (!*equal) return different_values(in, out, in_value, out_value);
+    // The value is the one just compared: made again, it would be a term
+    // of the same structure under a new number, no different to a proof.
+    assign(in, in_value, number, keys);
+    return std::nullopt;
   }
   apply(in, number, keys);
   return std::nullopt;

@@ -22,6 +22,8 @@ namespace blocos {
 
 class BlockProof {
  public:
+  static constexpr std::size_t kFewNames = std::size_t{1} << 12;
+
   // Runs line `number` of the block, as read and as optimized. Gives why it
   // is not proved, if it is not.
   std::optional<Reason> line(std::string_view input, std::string_view output, std::uint32_t number);
@@ -41,6 +43,9 @@ class BlockProof {
   // What makes the keys of the names the proof looks up, for threads that
   // read lines ahead of it.
   const TextKeys& name_keys() const { return terms_.text_keys(); }
+  // Whether the names are few enough that their slots and bindings stay in
+  // the cache: fetching them ahead would only look each up twice.
+  bool few_names() const { return terms_.texts() < kFewNames; }
   // Starts fetching what a look-up of the name `key` reads first: its
   // slot; then, once that is fetched, its binding.
   void prefetch_name(const TextKey& key) const { terms_.prefetch(key); }
@@ -65,12 +70,17 @@ class BlockProof {
   Binding& binding_of(std::uint32_t number);
   Terms::Term value_of(const ValueExpression& value, const TextKey* keys);
   void apply(const CheckedLine& line, std::uint32_t number, const Keys& keys);
+  // Gives the target of the kValue line `line` its value.
+  void assign(const CheckedLine& line, Terms::Term value, std::uint32_t number, const Keys& keys);
+  // A name's binding, whatever it held, to be given a value: what it held
+  // is never made into a term.
+  Binding& slot_of(std::uint32_t number) {
+    if (number >= bindings_.size()) bindings_.resize(number + 1);
+    return bindings_[number];
+  }
   template <typename Name>
   void bind(const Name& name, Terms::Term term, std::uint32_t line, bool certain) {
-    Binding& b = binding(name);
-    b.term = term;
-    b.line = line;
-    b.certain = certain;
+    slot_of(terms_.text_number(name)) = Binding{term, epoch_, line, certain, true};
   }
   // Why the two values of a rewritten line differ.
   Reason different_values(const CheckedLine& input, const CheckedLine& output, Terms::Term in,

@@ -3,14 +3,23 @@
 // feeds only separate), then the effect decided over the tokens.
 #include "checker/checked_line.h"
 
+#include <array>
+
 namespace blocos {
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_word_char(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || is_digit(c) || c == '_';
-}
+// Looked up rather than compared: most of a line's characters are a word's.
+constexpr std::array<bool, 256> kWordChars = [] {
+  std::array<bool, 256> word{};
+  for (int c = 0; c < 256; ++c) {
+    word[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '_';
+  }
+  return word;
+}();
+bool is_word_char(char c) { return kWordChars[static_cast<unsigned char>(c)]; }
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -223,7 +232,66 @@ bool is_integer(std::string_view token) {
   return true;
 }
 
+namespace {
+
+// Scans the line from `at`: skips blanks, then gives the word there, empty
+// if there is none.
+std::string_view next_word(std::string_view line, std::size_t& at) {
+  while (at < line.size() && is_separator(line[at])) ++at;
+  std::size_t begin = at;
+  while (at < line.size() && is_word_char(line[at])) ++at;
+  return std::string_view(line.data() + begin, at - begin);
+}
+
+char next_char(std::string_view line, std::size_t& at) {
+  while (at < line.size() && is_separator(line[at])) ++at;
+  return at < line.size() ? line[at] : '\0';
+}
+
+}  // namespace
+
+// `name = a`, `name := -a` or `name = a op b`, then only ";" and blanks,
+// every operand a name or an integer: no label can come first, no call or
+// second statement follows, and the right side only reads, so the full
+// reading would find the same value.
+bool LineReader::read_simple_value(std::string_view line, CheckedLine& into) {
+  std::size_t at = 0;
+  std::string_view target = next_word(line, at);
+  if (!is_name(target)) return false;
+  const char sign = next_char(line, at);
+  const bool colon_equals = sign == ':' && at + 1 < line.size() && line[at + 1] == '=';
+  if (sign != '=' && !colon_equals) return false;
+  at += colon_equals ? 2 : 1;
+  char op = '=';
+  if (next_char(line, at) == '-') {
+    op = '~';
+    ++at;
+  }
+  std::string_view first = next_word(line, at);
+  if (!is_operand(first)) return false;
+  std::string_view second;
+  const char after = next_char(line, at);
+  if (op == '=' && (after == '+' || after == '-' || after == '*' || after == '/')) {
+    op = after;
+    ++at;
+    second = next_word(line, at);
+    if (!is_operand(second)) return false;
+  }
+  while (next_char(line, at) == ';') ++at;
+  if (at < line.size()) return false;
+  into.effect = LineEffect::kValue;
+  into.target = target;
+  into.value.op = op;
+  into.value.operands.clear();
+  into.value.operands.push_back(first);
+  if (!second.empty()) into.value.operands.push_back(second);
+  into.value.text.clear();
+  into.mentioned.clear();
+  return true;
+}
+
 void LineReader::read(std::string_view line, CheckedLine& into) {
+  if (read_simple_value(line, into)) return;
   tokenize(line.substr(labels_length(line)));
   decide(strongest_call(tokens_), into);
   into.mentioned.clear();

@@ -51,6 +51,10 @@ class LineReader {
   void read(std::string_view line, CheckedLine& into);
 
  private:
+  // Reads the usual line, an assignment of one operand or of an operator
+  // applied to operands, in one scan; false, with `into` left to the full
+  // reading, for any other.
+  static bool read_simple_value(std::string_view line, CheckedLine& into);
   void tokenize(std::string_view text);
   void decide(int call, CheckedLine& line) const;
 

@@ -105,8 +105,10 @@ void read_lines(const Program& input, Optimized optimized, const TextKeys& keys,
   }
 }
 
-// How many lines ahead of the proof a line's names are fetched: their
-// slots first, their bindings once the slots are there.
+// How many lines ahead of the proof a line read is fetched from the thread
+// that read it, then its names: their slots first, their bindings once the
+// slots are there.
+constexpr std::size_t kReadAhead = 32;
 constexpr std::size_t kSlotsAhead = 16;
 constexpr std::size_t kBindingsAhead = 8;
 constexpr std::size_t kTermsAhead = 4;
@@ -115,11 +117,14 @@ constexpr std::size_t kTermsAhead = 4;
 // what the lines after it look up. Gives why it is not proved, if it is not.
 std::optional<Reason> prove_read(BlockProof& proof, const PreparedAhead<ReadLine>& ahead,
                                  const ReadLine& read, std::uint32_t line) {
-  if (const ReadLine* later = ahead.in_chunk(line + kSlotsAhead)) {
-    for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_name(later->key[k]);
-  }
-  if (const ReadLine* later = ahead.in_chunk(line + kBindingsAhead)) {
-    for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_binding(later->key[k]);
+  ahead.prefetch(line + kReadAhead);
+  if (!proof.few_names()) {
+    if (const ReadLine* later = ahead.in_chunk(line + kSlotsAhead)) {
+      for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_name(later->key[k]);
+    }
+    if (const ReadLine* later = ahead.in_chunk(line + kBindingsAhead)) {
+      for (std::size_t k = 0; k < later->keys; ++k) proof.prefetch_binding(later->key[k]);
+    }
   }
   // Only a rewritten line's value is compared, with the term its holder
   // has held since some line far back.

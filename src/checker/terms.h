@@ -35,6 +35,7 @@ class Terms {
   const TextKeys& text_keys() const { return texts_.keys(); }
   void prefetch(const TextKey& key) const { texts_.prefetch(key); }
   std::optional<std::uint32_t> find_text(const TextKey& key) const { return texts_.find(key); }
+  std::size_t texts() const { return texts_.size(); }
   // Starts fetching the node of `term`, which need not be one yet.
   void prefetch(Term term) const {
     if (term < nodes_.size()) prefetch_to_read(&nodes_[term]);

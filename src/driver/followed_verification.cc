@@ -3,6 +3,7 @@
 #include "driver/followed_verification.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <system_error>
@@ -33,24 +34,24 @@ class FollowedVerification::Run : public RunFollower {
   }
   ~Run() override { abandon(); }
 
+  // The threads that wait are woken only once the line the first of them
+  // waits for is made: the pass wakes no thread that would wait again.
   void line(std::size_t line, std::string_view text) override {
     texts_[line - first_] = text;
-    if ((line + 1 - first_) % kToldEvery == 0 || line == last_) {
-      {
-        std::lock_guard<std::mutex> lock(mutex_);
-        made_ = line;
-      }
-      made_more_.notify_all();
+    if ((line + 1 - first_) % kToldEvery != 0 && line != last_) return;
+    made_.store(line);
+    if (line < wanted_.load()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      wanted_.store(kNoLine);  // each thread still waiting asks again
     }
+    made_more_.notify_all();
   }
 
   const std::vector<Block>& blocks() const { return blocks_; }
 
   // Whether the pass made every line of the run.
-  bool made() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return made_ == last_;
-  }
+  bool made() const { return made_.load() == last_; }
 
   // The run's verification, once its proof is done.
   Verification verification() {
@@ -71,16 +72,27 @@ class FollowedVerification::Run : public RunFollower {
   }
 
  private:
+  // The line waited for is asked before made_ is read, and the pass reads
+  // what is asked after it sets made_: one of them sees the other's.
   void wait(std::size_t line) {
+    if (made_.load() >= line) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    made_more_.wait(lock, [&] { return made_ >= line || abandoned_; });
+    while (!abandoned_) {
+      wanted_.store(std::min(wanted_.load(), line));
+      if (made_.load() >= line) return;
+      made_more_.wait(lock);
+    }
   }
 
   const std::size_t first_;
   const std::size_t last_;
-  std::mutex mutex_;  // guards made_ and abandoned_
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
+  std::mutex mutex_;  // guards abandoned_, and what is asked of wanted_
   std::condition_variable made_more_;
-  std::size_t made_;  // the last line the proof is told is made
+  std::atomic<std::size_t> made_;  // the last line the proof is told is made
+  // The first line a thread waits for, or kNoLine.
+  std::atomic<std::size_t> wanted_{kNoLine};
   bool abandoned_ = false;
   std::vector<std::string_view> texts_;  // by line from first_
   const std::vector<Block> blocks_;

@@ -89,12 +89,13 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
 }
 
 // What a line some lines ahead looks up is fetched while the pass takes
-// the lines before it, each step once the one before is in: its names'
-// slots, their states, its expression's slot, its value, its holder's
+// the lines before it, each step once the one before is in: the line as
+// prepared on another thread, its names' slots, their states, its expression's slot, its value, its holder's
 // state. The steps of the last few lines are kept in a ring.
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, ValueNumberingPass& parser, StatementsAhead& ahead,
                     const LineVisitor& visit, LinesTold told) {
+  constexpr std::size_t kLinesAhead = 32;
   constexpr std::size_t kSlotsAhead = 16;
   constexpr std::size_t kStatesAhead = 8;
   constexpr std::size_t kExpressionsAhead = 4;
@@ -108,6 +109,7 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
       programa, raiz, first, last, parser,
       [&](std::size_t linha, std::string_view line) {
         const PreparedStatement& prepared = ahead.prepared(linha);
+        ahead.prefetch(linha + kLinesAhead);
         if (const PreparedStatement* later = ahead.in_chunk(linha + kSlotsAhead)) {
           parser.prefetch_names(*later);
         }

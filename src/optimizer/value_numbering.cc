@@ -29,11 +29,18 @@ std::string_view ValueNumberingPass::line(std::string_view text,
                                           const PreparedStatement& prepared,
                                           std::size_t position) {
   std::string_view result = run(text, prepared, position);
-  if (values_.size() + holders_.size() > collect_at_) collect();
+  if (values_.size() + holders_.size() > collect_at_) {
+    if (moved_) {
+      collect();
+    } else {
+      collect_at_ = std::max(collect_every_, 2 * (values_.size() + holders_.size()));
+    }
+  }
   return result;
 }
 
 void ValueNumberingPass::prefetch_names(const PreparedStatement& later) const {
+  if (names_.size() < kFewNames) return;
   StatementKind kind = later.statement.kind;
   if (kind != StatementKind::kPlain && kind != StatementKind::kTarget) return;
   name_ids_.prefetch(later.target);
@@ -43,6 +50,7 @@ void ValueNumberingPass::prefetch_names(const PreparedStatement& later) const {
 }
 
 void ValueNumberingPass::prefetch_states(const PreparedStatement& later) const {
+  if (names_.size() < kFewNames) return;
   StatementKind kind = later.statement.kind;
   if (kind != StatementKind::kPlain && kind != StatementKind::kTarget) return;
   auto state = [this](const TextKey& key) {
@@ -109,6 +117,7 @@ std::string_view ValueNumberingPass::run(std::string_view text,
       return text;
     case StatementKind::kEverything:
       ++epoch_;
+      moved_ = true;
       return text;
     case StatementKind::kMentioned:
       for_each_name(text, [&](std::string_view n) { forget(name_ids_.key(n), position); });
@@ -128,7 +137,8 @@ std::string_view ValueNumberingPass::run(std::string_view text,
   if (statement.op != '=') {
     if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
       const Name& held = name(*holder);
-      std::string_view held_text = name_ids_.text(*holder);
+      char bytes[sizeof(std::uint64_t)];
+      std::string_view held_text = holder_text(values_[value], *holder, bytes);
       scratch_.clear();
       append_rewrite(scratch_, text, held_text, statement.semicolon);
       std::string_view before = text;
@@ -140,6 +150,13 @@ std::string_view ValueNumberingPass::run(std::string_view text,
   }
   assign(prepared.target, value, position);
   return text;
+}
+
+// What the log is told must outlive the pass: the text where it lies.
+std::string_view ValueNumberingPass::holder_text(const Value& value, std::uint32_t holder,
+                                                 char (&bytes)[sizeof(std::uint64_t)]) const {
+  if (log_ != nullptr || value.first_size == PackedText::kUnknown) return name_ids_.text(holder);
+  return PackedText{value.first_word, value.first_size}.unpacked(bytes);
 }
 
 ValueNumberingPass::Name& ValueNumberingPass::name(std::uint32_t id) {
@@ -159,7 +176,7 @@ std::uint32_t ValueNumberingPass::value_of(const TextKey& operand) {
   if (n.value == kNone || n.epoch != epoch_) {
     n.value = new_value();
     n.epoch = epoch_;
-    n.stamp = ++stamps_;
+    n.stamp = kNoStamp;
     n.since = 0;
   }
   return n.value;
@@ -194,6 +211,7 @@ std::optional<std::uint32_t> ValueNumberingPass::oldest_holder(std::uint32_t val
     const Name& n = names_[v.first_name];
     if (n.epoch == epoch_ && n.stamp == v.first_stamp) return v.first_name;
     v.first_holder = holders_[v.first_holder].next;
+    v.first_size = PackedText::kUnknown;
     if (v.first_holder != kNone) {
       v.first_name = holders_[v.first_holder].name;
       v.first_stamp = holders_[v.first_holder].stamp;
@@ -209,14 +227,16 @@ void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
   std::uint32_t id = name_ids_.id(text);
   Name& n = name(id);
   if (n.value == value && n.epoch == epoch_) return;
+  if (n.value != kNone && n.epoch == epoch_) moved_ = true;
   n.value = value;
   n.epoch = epoch_;
   n.stamp = ++stamps_;
   n.since = static_cast<std::uint32_t>(position);
-  add_holder(id, n.stamp, value);
+  add_holder(id, n.stamp, value, &text);
 }
 
-void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value) {
+void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
+                                    const TextKey* text) {
   holders_.push_back(Holder{name, stamp});
   auto index = static_cast<std::uint32_t>(holders_.size() - 1);
   Value& v = values_[value];
@@ -224,6 +244,11 @@ void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std
     v.first_holder = index;
     v.first_name = name;
     v.first_stamp = stamp;
+    if (text != nullptr) {
+      PackedText packed = PackedText::of(*text);
+      v.first_word = packed.word;
+      v.first_size = packed.size;
+    }
   } else {
     holders_[v.last_holder].next = index;
   }
@@ -243,6 +268,7 @@ void ValueNumberingPass::forget(const TextKey& text, std::size_t position) {
 // operands of + and * stay ordered).
 void ValueNumberingPass::collect() {
   keep_only(reachable_values());
+  moved_ = false;
   collect_at_ = std::max(collect_every_, 2 * (values_.size() + holders_.size()));
 }
 
@@ -297,7 +323,7 @@ std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
 void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
   if (std::find(reachable.begin(), reachable.end(), 0) == reachable.end()) {
     for (std::size_t v = 0; v < values_.size(); ++v) {
-      values_[v] = Value{kNone, kNone, values_[v].computed, kNone, 0};
+      values_[v] = Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown};
     }
     for (std::size_t i = 0; i < names_.size(); ++i) {
       Name& n = names_[i];
@@ -306,13 +332,22 @@ void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
   } else {
     renumber(reachable);
   }
-  ChunkedVector<Holder> holders = std::move(holders_);
-  holders_.clear();
-  for (std::size_t i = 0; i < holders.size(); ++i) {
-    const Holder& h = holders[i];
-    const Name& n = names_[h.name];
-    if (n.value != kNone && n.stamp == h.stamp) add_holder(h.name, h.stamp, n.value);
+  keep_current_holders();
+}
+
+// The holders that have not moved on are each variable that holds a value
+// it was given, by its latest stamp; the stamps keep them oldest first.
+void ValueNumberingPass::keep_current_holders() {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> current;  // (stamp, name)
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    const Name& n = names_[i];
+    if (n.value != kNone && n.stamp != kNoStamp) {
+      current.emplace_back(n.stamp, static_cast<std::uint32_t>(i));
+    }
   }
+  std::sort(current.begin(), current.end());
+  holders_.clear();
+  for (const auto& [stamp, name] : current) add_holder(name, stamp, names_[name].value);
 }
 
 void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
@@ -323,7 +358,7 @@ void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
   for (std::uint32_t v = 0; v < values_.size(); ++v) {
     if (!reachable[v]) continue;
     number[v] = static_cast<std::uint32_t>(values.size());
-    values.push_back(Value{kNone, kNone, values_[v].computed, kNone, 0});
+    values.push_back(Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown});
   }
   for (auto& table : expressions_) table.clear();
   ChunkedVector<Key> keys;
@@ -355,6 +390,7 @@ void ValueNumberingPass::end_block() {
   collect_at_ = collect_every_;
   epoch_ = 0;
   stamps_ = 0;
+  moved_ = false;
   own_texts_.reset();
 }
 

@@ -41,6 +41,9 @@ class ValueNumberingPass {
  public:
   static constexpr std::size_t kCollectEvery = std::size_t{1} << 16;
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  // Names few enough that their slots and states stay in the cache:
+  // fetching those ahead would only look each name up once more.
+  static constexpr std::size_t kFewNames = std::size_t{1} << 12;
 
   // Rewritten texts live until end_block().
   ValueNumberingPass() = default;
@@ -82,6 +85,9 @@ class ValueNumberingPass {
 
  private:
   // A name's state; its text is the one its number was given for.
+  // The stamp of a variable that holds the value it was read with, and so
+  // is no holder: a holder's stamp is never this.
+  static constexpr std::uint32_t kNoStamp = 0;
   struct Name {
     std::uint32_t value = kNone;  // kNone: not read or set since `epoch`
     std::uint32_t epoch = 0;      // the value holds only while this is current
@@ -96,12 +102,16 @@ class ValueNumberingPass {
     std::uint32_t next = kNone;
   };
   struct Value {
+    // The first holder's text when it is short and the holder has not moved
+    // on: a rewrite then copies it from here, not from where the text lies.
+    std::uint64_t first_word = 0;
     std::uint32_t first_holder = kNone;
     std::uint32_t last_holder = kNone;
     std::uint32_t computed = 0;  // the line whose expression made it, if any
     // The first holder's name and stamp, read with the value.
     std::uint32_t first_name = kNone;
     std::uint32_t first_stamp = 0;
+    std::uint32_t first_size = PackedText::kUnknown;
   };
 
   std::string_view run(std::string_view text, const PreparedStatement& prepared,
@@ -113,7 +123,12 @@ class ValueNumberingPass {
                                     std::size_t position);
   std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
   void assign(const TextKey& name, std::uint32_t value, std::size_t position);
-  void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value);
+  // `text` is the holder's, when it is at hand.
+  void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
+                  const TextKey* text = nullptr);
+  // The text of `holder`, the value's first, to be copied into a line.
+  std::string_view holder_text(const Value& value, std::uint32_t holder,
+                               char (&bytes)[sizeof(std::uint64_t)]) const;
   // Gives `name` a new value that nothing else holds.
   void forget(const TextKey& name, std::size_t position);
 
@@ -123,6 +138,7 @@ class ValueNumberingPass {
   void collect();
   std::vector<std::uint8_t> reachable_values() const;
   void keep_only(const std::vector<std::uint8_t>& reachable);
+  void keep_current_holders();
   // Numbers the reachable values again, in the same order, and keeps only
   // the entries and the names' values among them.
   void renumber(const std::vector<std::uint8_t>& reachable);
@@ -151,6 +167,11 @@ class ValueNumberingPass {
   ValueLog* log_ = nullptr;
   std::size_t collect_every_ = kCollectEvery;
   std::size_t collect_at_ = kCollectEvery;
+  // Whether a variable has left a value since the last collection: until
+  // one does, every value stays reachable and every holder current, and a
+  // collection, as in a block whose variables are each set once, would let
+  // nothing go.
+  bool moved_ = false;
   std::string scratch_;
 };
 

@@ -14,6 +14,16 @@ inline void prefetch_to_read(const void* at) {
 #endif
 }
 
+// The same into the cache past the first: for what is needed some while
+// from now, which the first cache would let go of before then.
+inline void prefetch_to_read_later(const void* at) {
+#if defined(__GNUC__)
+  __builtin_prefetch(at, 0, 1);
+#else
+  (void)at;
+#endif
+}
+
 inline void prefetch_to_write(const void* at) {
 #if defined(__GNUC__)
   __builtin_prefetch(at, 1);

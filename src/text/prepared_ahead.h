@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "text/prefetch.h"
+
 namespace blocos {
 
 template <typename Line>
@@ -69,9 +71,21 @@ class PreparedAhead {
   const Line* in_chunk(std::size_t line) const {
     return line >= start_ && line < end_ ? &slot_[line - start_] : nullptr;
   }
+  // Starts fetching line `line` if it is in that chunk: the thread that
+  // prepared it left it in its own cache, and a look ahead that first
+  // reads it there waits as long as for memory.
+  void prefetch(std::size_t line) const {
+    const Line* later = in_chunk(line);
+    if (later == nullptr) return;
+    const char* bytes = reinterpret_cast<const char*>(later);
+    for (std::size_t at = 0; at < sizeof(Line); at += kCacheLine) {
+      prefetch_to_read_later(bytes + at);
+    }
+  }
 
  private:
   static constexpr std::size_t kNoChunk = static_cast<std::size_t>(-1);
+  static constexpr std::size_t kCacheLine = 64;
 
   void stop() {
     {
