@@ -3,7 +3,8 @@
 // gone, memory that runs out, a run killed or signalled while it writes,
 // runs at once in one folder, and inputs far larger than a program. Each
 // checks the status, the messages, and which files are left: a fault may
-// cost the two new results, never the previous pair, and never mixes them.
+// cost the two new results, never the previous pair, and mixes them only
+// where SIGKILL lands between the two swaps that put a pair in place.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -220,11 +221,46 @@ TEST_F(Faults, ARunEndedBySignalWhileWritingLeavesThePreviousResultsAndNothingEl
   }
 }
 
+// Which of a run's results, or the previous ones, `bytes` is: the new
+// results are megabytes long, so they are named rather than printed.
+std::string which_result(const std::string& bytes, const std::string& listing,
+                         const std::string& optimized) {
+  if (bytes == kListing) return "the previous listing";
+  if (bytes == kOptimized) return "the previous optimized program";
+  if (bytes == listing) return "the new listing";
+  if (bytes == optimized) return "the new optimized program";
+  return std::to_string(bytes.size()) + " bytes of neither run";
+}
+
+// Whether a killed run left what a kill between the two swaps that put the
+// pair in place leaves: the new optimized program beside the previous
+// listing, the new listing whole under its hidden name, and under any other
+// hidden name only the previous optimized program, which the first swap
+// set aside.
+bool parted_between_the_swaps(const std::string& listing_left, const std::string& optimized_left,
+                              const std::vector<std::string>& hidden, const std::string& listing,
+                              const std::string& optimized) {
+  if (listing_left != kListing || optimized_left != optimized) return false;
+  bool listing_kept = false;
+  for (const std::string& bytes : hidden) {
+    if (bytes == listing) {
+      listing_kept = true;
+    } else if (bytes != kOptimized) {
+      return false;
+    }
+  }
+  return listing_kept;
+}
+
 // SIGKILL at moments spread over the second half of runs, where the
-// results are written and put in place: the pair on disk is the previous
-// one or the new one, never one of each, since only a kill between two
-// system calls that follow each other could part them. What a kill inside
-// the few calls that put the pair in place may leave is a hidden name.
+// results are written and put in place. No system call puts two names in
+// place at once: the pair goes in by two swaps that follow each other, and
+// a kill that lands between them leaves it parted, as above. A loaded
+// machine, which can stall a run in or after the first swap, makes it likelier
+// but never leaves anything else: every other kill leaves the previous pair
+// or the new one, none leaves a result cut short, and a run that ends well
+// leaves the new pair. What a kill inside the few calls that put the pair
+// in place may also leave is a hidden name.
 TEST_F(Faults, AKillAtAnyMomentLeavesBothResultsFromOneRun) {
   std::string text;
   for (int i = 0; i < 150000; ++i) text += "x=a+b\ny=a+b\ngoto L1\nL1: z=a+b\n";
@@ -253,15 +289,22 @@ TEST_F(Faults, AKillAtAnyMomentLeavesBothResultsFromOneRun) {
     }
     std::string listing_left = read_file(work_ / "bloco_basico.txt");
     std::string optimized_left = read_file(work_ / "arquivo_otmizado.pas");
-    // Compared whole, not printed: the new results are megabytes long.
-    EXPECT_TRUE((listing_left == kListing && optimized_left == kOptimized) ||
-                (listing_left == listing && optimized_left == optimized))
-        << "a pair of one previous and one new result, or a result cut short";
+    std::vector<std::string> hidden;
+    std::string seen = which_result(listing_left, listing, optimized) + " beside " +
+                       which_result(optimized_left, listing, optimized);
     for (const std::string& name : list_folder(work_.path())) {
       if (name == kResults[0] || name == kResults[1]) continue;
       EXPECT_TRUE(outcome.status != 0 && name[0] == '.') << name;
+      hidden.push_back(read_file(work_ / name));
+      seen += ", " + name + " holding " + which_result(hidden.back(), listing, optimized);
       unlink((work_ / name).c_str());
     }
+    bool fresh = listing_left == listing && optimized_left == optimized;
+    EXPECT_TRUE((listing_left == kListing && optimized_left == kOptimized) || fresh ||
+                parted_between_the_swaps(listing_left, optimized_left, hidden, listing,
+                                         optimized))
+        << seen;
+    EXPECT_TRUE(outcome.status != 0 || fresh) << "a run that ended well left " << seen;
   }
   EXPECT_GE(killed, 5);
 }

@@ -1,10 +1,14 @@
 // The cleanup a signal does before it ends the run. Everything the handler
 // touches is written before it is marked in use and unmarked before it is
 // reused, so a signal that comes between sees either the whole entry or
-// none of it; the tool has one thread.
+// none of it. The run's other threads (writing parts, proving) may take a
+// signal too: they hand it to the run's own thread, which alone cleans up,
+// so that the cleanup never races that thread's writes to the table and
+// waits while it holds signals.
 #include "driver/signal_cleanup.h"
 
 #include <limits.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,8 +37,15 @@ static_assert(sizeof(pid_t) <= sizeof(std::sig_atomic_t), "a pid fits a sig_atom
 Slot removed_on_signal[8];
 volatile std::sig_atomic_t killed_on_signal = 0;
 bool handlers_installed = false;
+pthread_t cleaning_thread;  // the one that installed the handlers
 
 void clean_up_and_end(int signal) {
+  if (!pthread_equal(pthread_self(), cleaning_thread)) {
+    int error = errno;
+    pthread_kill(cleaning_thread, signal);
+    errno = error;
+    return;
+  }
   for (Slot& slot : removed_on_signal) {
     if (slot.used) ::unlink(slot.path);
   }
@@ -54,6 +65,7 @@ sigset_t ending_signals() {
 void install_handlers() {
   if (handlers_installed) return;
   handlers_installed = true;
+  cleaning_thread = pthread_self();
   struct sigaction action {};
   action.sa_handler = clean_up_and_end;
   action.sa_mask = ending_signals();

@@ -17,8 +17,10 @@ namespace blocos {
 
 // While it lives, the file `path` is removed if a signal ends the run. The
 // first holder installs the handlers, on every signal that ends a process
-// by default and that the run was not started ignoring. A path too long
-// for the table, or one more than it holds, is not removed.
+// by default and that the run was not started ignoring; every holder is
+// made on the thread that made the first, the run's own, where the cleanup
+// runs whichever thread the signal reaches. A path too long for the table,
+// or one more than it holds, is not removed.
 class RemovedOnSignal {
  public:
   explicit RemovedOnSignal(const std::string& path);
@@ -39,8 +41,9 @@ class KilledOnSignal {
   KilledOnSignal& operator=(const KilledOnSignal&) = delete;
 };
 
-// While it lives, those signals wait: a run is not ended half-way through
-// what it does meanwhile, such as putting a set of results in place.
+// While it lives, those signals wait, on the run's own thread and so on
+// every thread: a run is not ended half-way through what it does
+// meanwhile, such as putting a set of results in place.
 class SignalsHeld {
  public:
   SignalsHeld();

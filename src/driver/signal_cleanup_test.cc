@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/files.h"
@@ -158,6 +159,36 @@ TEST_F(SignalCleanup, HeldSignalsWaitAndIgnoredOnesStayIgnored) {
             }),
             0);
   EXPECT_TRUE(exists(held));
+}
+
+// The run's other threads let signals through while its own thread holds
+// them: one that such a thread takes, as a signal sent to the process is
+// given to a thread that lets it through, still waits for the hold to end.
+TEST_F(SignalCleanup, ASignalAnotherThreadTakesWaitsWhileTheRunHoldsSignals) {
+  std::string marker = folder_ + "/went-on";
+  std::string held = folder_ + "/held";
+  create(held);
+  EXPECT_EQ(signal_ending([&] {
+              RemovedOnSignal keep(held);
+              int go[2], sent[2];
+              if (pipe(go) != 0 || pipe(sent) != 0) _exit(1);
+              char byte = 0;
+              std::thread other([&go, &sent] {
+                char got = 0;
+                if (read(go[0], &got, 1) != 1) _exit(1);
+                ::kill(getpid(), SIGTERM);
+                if (write(sent[1], &got, 1) != 1) _exit(1);
+              });
+              {
+                SignalsHeld wait;
+                if (write(go[1], &byte, 1) != 1 || read(sent[0], &byte, 1) != 1) _exit(1);
+                if (exists(held)) create(marker);
+                other.join();
+              }
+            }),
+            SIGTERM);
+  EXPECT_TRUE(exists(marker));
+  EXPECT_FALSE(exists(held));
 }
 
 }  // namespace
