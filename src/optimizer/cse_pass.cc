@@ -49,16 +49,23 @@ std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine&
 std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& scanned,
                                      const TextKey& target_key, Operands& operands,
                                      std::size_t position) {
-  find_key(scanned, operands);
-  if (operands.key) {
-    if (std::optional<LiveExpressions::Found> found = live_.earliest(*operands.key, 0)) {
+  // The key is made here, not kept in an optional: one made a word at a
+  // time and read back whole waits for the words' stores.
+  std::optional<std::uint32_t> operando1 = names_.find(operands.first);
+  std::optional<std::uint32_t> operando2 = names_.find(operands.second);
+  const bool numbered_already = operando1 && operando2;
+  ExpressionKey key;
+  if (numbered_already) {
+    key = ExpressionKey::of(*operando1, *operando2, scanned.op, scanned.unary, operands.hash);
+    if (std::optional<LiveExpressions::Found> found = live_.earliest(key, 0)) {
       return rewritten(text, scanned, position, target_key, *found);
     }
   }
   std::optional<std::uint32_t> holder = names_.find(target_key);
   if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
   log_ends(position, scanned.target);
-  record(scanned, numbered(scanned, operands), target_key, holder, position);
+  if (!numbered_already) key = numbered(scanned, operands);
+  record(scanned, key, target_key, holder, position);
   return text;
 }
 

@@ -98,7 +98,7 @@ class BlockPass {
     bool fields_known;  // else `fields` view a scratch text, to be read again
   };
   // A line that records no expression, and one that does, its operands
-  // hashed: settled unless a record rewrites it.
+  // hashed and not yet looked up: settled unless a record rewrites it.
   std::string_view unrecorded(std::string_view text, const ScannedLine& scanned,
                               const TextKey& target_key, std::size_t position);
   std::string_view recorded(std::string_view text, const ScannedLine& scanned,
