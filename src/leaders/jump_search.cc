@@ -24,7 +24,7 @@ constexpr std::size_t kBytesPerPart = std::size_t{1} << 20;
 // What a range of lines holds: its jumps, with their labels numbered in
 // `labels`, and the labels' texts when they are asked for.
 struct RangeJumps {
-  std::vector<Jump> jumps;
+  HugeArray<Jump> jumps;
   std::vector<std::string_view> texts;
   LabelTable labels;
 };
@@ -84,7 +84,6 @@ RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t>
   // at a time.
   const std::size_t most = range.second + 1 - range.first;
   found.jumps.reserve(most);
-  advise_huge_pages(found.jumps.data(), most * sizeof(Jump));
   if (with_texts) found.texts.reserve(most);
   JumpsToNumber jumps(found, with_texts);
   std::string_view text = programa.lines(range.first, range.second + 1);
@@ -118,8 +117,8 @@ std::vector<std::vector<std::uint32_t>> number_labels(std::vector<RangeJumps>& f
 
 }  // namespace
 
-std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& index,
-                             std::vector<JumpTarget>* texts) {
+HugeArray<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& index,
+                           std::vector<JumpTarget>* texts) {
   std::size_t parts = std::clamp<std::size_t>(programa.text().size() / kBytesPerPart, 1, jobs);
   std::vector<std::pair<std::size_t, std::size_t>> ranges =
       line_ranges(programa.line_count(), parts);
@@ -144,7 +143,7 @@ std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex&
   }
   // Filled at once by the threads: in huge pages, the few faults take less
   // than the writes.
-  std::vector<Jump> jumps;
+  HugeArray<Jump> jumps;
   fill_in_huge_pages(jumps, first.back(), Jump{0, kNoLabel});
   if (texts) texts->resize(first.back());
   run_parts(ranges.size(), [&](std::size_t part) {
