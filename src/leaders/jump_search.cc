@@ -78,18 +78,20 @@ RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t>
                     bool with_texts) {
   RangeJumps found;
   if (range.first > range.second) return found;
+  std::string_view text = programa.lines(range.first, range.second + 1);
+  std::size_t at = text.find(kGoto);
+  if (at == std::string_view::npos) return found;
   // A line holds one jump at most: room for one a line is asked for at
   // once, in huge pages, and the pages no jump reaches are never touched.
   // The jumps then never move as they are found, nor fault a small page
-  // at a time.
+  // at a time. A range with no jump asks for none.
   const std::size_t most = range.second + 1 - range.first;
   found.jumps.reserve(most);
   if (with_texts) found.texts.reserve(most);
   JumpsToNumber jumps(found, with_texts);
-  std::string_view text = programa.lines(range.first, range.second + 1);
   std::size_t linha = range.first;
   std::string_view line = programa.line(linha);
-  for (std::size_t at = text.find(kGoto); at != std::string_view::npos;) {
+  while (at != std::string_view::npos) {
     while (line.data() + line.size() <= text.data() + at) line = programa.line(++linha);
     std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
     jumps.add(linha, jump_label(line, at - line_start).value_or(std::string_view()));
