@@ -68,7 +68,7 @@ class AnalysisBuilder {
   // (MarksByRange), so that no two threads write one place.
   void group_causes(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
                     const std::vector<JumpTarget>& jumps) {
-    const std::vector<bloco_basico>& leaders = analysis_.leaders.leaders();
+    const LeaderList::Leaders& leaders = analysis_.leaders.leaders();
     const std::size_t parts = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
     const MarksByRange sorted = marks_by_range(rank, marks, leaders.size(), parts);
     std::vector<Leader>& grouped = analysis_.leader_causes;
@@ -238,7 +238,7 @@ class AnalysisBuilder {
 // Block 1 starts at line 1, and each leader starts the next one: block b
 // (from 1) runs from leader b - 1's line to the line before leader b's.
 std::vector<Block> blocks_of(const LeaderList& raiz, std::size_t line_count, unsigned jobs) {
-  const std::vector<bloco_basico>& leaders = raiz.leaders();
+  const LeaderList::Leaders& leaders = raiz.leaders();
   // Filled at once, a block a leader: in huge pages, the few faults take
   // less than the writes.
   std::vector<Block> blocks;

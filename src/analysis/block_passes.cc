@@ -9,6 +9,7 @@
 #include "optimizer/lines_ahead.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/value_numbering.h"
+#include "text/huge_pages.h"
 #include "text/parallel_runs.h"
 
 namespace blocos {
@@ -86,19 +87,28 @@ struct Following {
 // run's memory.
 constexpr std::size_t kLinesForRoom = std::size_t{1} << 18;
 
-// Room, when the reasons are kept, for a rewritten line, a rewrite and an
-// end for each of a long run's `lines` lines (few lines take more than one
-// step). The room no entry reaches is never touched, so it takes no memory,
-// and the lists never move as they fill: a list that doubled would hold its
-// old room and its new at once, for a million rewrites a tenth of the run's
-// memory. A short run's lists grow as they fill: room made for them would
-// sit among the memory other runs' tables leave, and keep it from going
-// back to the system.
+// Room, in huge pages, for `lines` entries of `list`, not yet written.
+template <typename T>
+void reserve_in_huge_pages(std::vector<T>& list, std::size_t lines) {
+  list.reserve(lines);
+  advise_huge_pages(list.data(), lines * sizeof(T));
+}
+
+// Room for a rewritten line for each of a long run's `lines` lines, and
+// when the reasons are kept for a rewrite and an end too (few lines take
+// more than one step). The room no entry reaches is never touched, so it
+// takes no memory, and the lists never move as they fill: a list that
+// doubled would hold its old room and its new at once, for a million
+// rewrites a tenth of the run's memory, and would fault a small page at a
+// time, twice over. A short run's lists grow as they fill: room made for
+// them would sit among the memory other runs' tables leave, and keep it
+// from going back to the system.
 void reserve_for(std::size_t lines, bool reasons, PassResults& results) {
-  if (!reasons || lines < kLinesForRoom) return;
-  results.rewritten.reserve(lines);
-  results.rewrites.reserve(lines);
-  results.ends.reserve(lines);
+  if (lines < kLinesForRoom) return;
+  reserve_in_huge_pages(results.rewritten, lines);
+  if (!reasons) return;
+  reserve_in_huge_pages(results.rewrites, lines);
+  reserve_in_huge_pages(results.ends, lines);
 }
 
 // The run's lines are prepared ahead of the pass on `threads_ahead`

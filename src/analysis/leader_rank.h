@@ -15,7 +15,7 @@ namespace blocos {
 class LeaderRank {
  public:
   // The leaders `leaders` of a program of `line_count` lines.
-  LeaderRank(const std::vector<bloco_basico>& leaders, std::size_t line_count)
+  LeaderRank(const LeaderList::Leaders& leaders, std::size_t line_count)
       : bits_(line_count / 64 + 1, 0), before_(bits_.size(), 0) {
     for (const bloco_basico& leader : leaders) {
       bits_[leader.linha / 64] |= std::uint64_t{1} << (leader.linha % 64);

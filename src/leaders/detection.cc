@@ -69,7 +69,7 @@ struct Jumps {
     index.find(programa, jobs);
   }
   LabelIndex index;
-  std::vector<Jump> all;
+  HugeArray<Jump> all;
 };
 
 // The least jumps a thread marks the leaders of, and the least lines it
@@ -216,7 +216,7 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
     });
   }
   for (std::size_t part = 0; part < ranges.size(); ++part) first[part + 1] += first[part];
-  std::vector<bloco_basico> leaders;
+  LeaderList::Leaders leaders;
   fill_in_huge_pages(leaders, first.back(), bloco_basico{});
   run_parts(ranges.size(), [&](std::size_t part) {
     list_leaders(programa, jumps, marks, ranges[part], leaders.data() + first[part]);

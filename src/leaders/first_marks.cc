@@ -1,15 +1,12 @@
 // Clearing the marks of every line on the threads.
 #include "first_marks.h"
 
-#include "text/huge_pages.h"
 #include "text/parallel_runs.h"
 
 namespace blocos {
 
 FirstMarks::FirstMarks(std::size_t lines, std::size_t parts, std::size_t markers)
-    : first_(new std::atomic<std::uint64_t>[lines + 1]), shared_(markers > 1) {
-  // The rules mark lines at random.
-  advise_huge_pages(first_.get(), (lines + 1) * sizeof(std::atomic<std::uint64_t>));
+    : first_(lines + 1), shared_(markers > 1) {
   std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(lines + 1, parts);
   run_parts(ranges.size(), [&](std::size_t part) {
     for (std::size_t linha = ranges[part].first; linha <= ranges[part].second; ++linha) {

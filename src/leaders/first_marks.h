@@ -7,10 +7,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 
 #include "text/prefetch.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -55,7 +55,8 @@ class FirstMarks {
   }
 
  private:
-  std::unique_ptr<std::atomic<std::uint64_t>[]> first_;  // by line
+  // By line, marked at random: in huge pages when large.
+  HugeArray<std::atomic<std::uint64_t>> first_;
   bool shared_;
   std::size_t marked_ = 0;  // by the one thread, when not shared_
 };

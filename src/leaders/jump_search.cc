@@ -24,7 +24,7 @@ constexpr std::size_t kBytesPerPart = std::size_t{1} << 20;
 // What a range of lines holds: its jumps, with their labels numbered in
 // `labels`, and the labels' texts when they are asked for.
 struct RangeJumps {
-  std::vector<Jump> jumps;
+  HugeArray<Jump> jumps;
   std::vector<std::string_view> texts;
   LabelTable labels;
 };
@@ -78,19 +78,20 @@ RangeJumps jumps_in(const Program& programa, std::pair<std::size_t, std::size_t>
                     bool with_texts) {
   RangeJumps found;
   if (range.first > range.second) return found;
+  std::string_view text = programa.lines(range.first, range.second + 1);
+  std::size_t at = text.find(kGoto);
+  if (at == std::string_view::npos) return found;
   // A line holds one jump at most: room for one a line is asked for at
   // once, in huge pages, and the pages no jump reaches are never touched.
   // The jumps then never move as they are found, nor fault a small page
-  // at a time.
+  // at a time. A range with no jump asks for none.
   const std::size_t most = range.second + 1 - range.first;
   found.jumps.reserve(most);
-  advise_huge_pages(found.jumps.data(), most * sizeof(Jump));
   if (with_texts) found.texts.reserve(most);
   JumpsToNumber jumps(found, with_texts);
-  std::string_view text = programa.lines(range.first, range.second + 1);
   std::size_t linha = range.first;
   std::string_view line = programa.line(linha);
-  for (std::size_t at = text.find(kGoto); at != std::string_view::npos;) {
+  while (at != std::string_view::npos) {
     while (line.data() + line.size() <= text.data() + at) line = programa.line(++linha);
     std::size_t line_start = static_cast<std::size_t>(line.data() - text.data());
     jumps.add(linha, jump_label(line, at - line_start).value_or(std::string_view()));
@@ -118,8 +119,8 @@ std::vector<std::vector<std::uint32_t>> number_labels(std::vector<RangeJumps>& f
 
 }  // namespace
 
-std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& index,
-                             std::vector<JumpTarget>* texts) {
+HugeArray<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& index,
+                           std::vector<JumpTarget>* texts) {
   std::size_t parts = std::clamp<std::size_t>(programa.text().size() / kBytesPerPart, 1, jobs);
   std::vector<std::pair<std::size_t, std::size_t>> ranges =
       line_ranges(programa.line_count(), parts);
@@ -144,7 +145,7 @@ std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex&
   }
   // Filled at once by the threads: in huge pages, the few faults take less
   // than the writes.
-  std::vector<Jump> jumps;
+  HugeArray<Jump> jumps;
   fill_in_huge_pages(jumps, first.back(), Jump{0, kNoLabel});
   if (texts) texts->resize(first.back());
   run_parts(ranges.size(), [&](std::size_t part) {

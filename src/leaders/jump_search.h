@@ -10,6 +10,7 @@
 #include "leaders/detection.h"
 #include "leaders/label_search.h"
 #include "text/program.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -22,7 +23,7 @@ constexpr std::uint32_t kNoLabel = UINT32_MAX;
 // Every line that contains "goto", in line order, found on up to `jobs`
 // threads, with the label its first "goto" names added to `index`; and, when
 // `texts` is given, the labels' texts there.
-std::vector<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& index,
-                             std::vector<JumpTarget>* texts);
+HugeArray<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& index,
+                           std::vector<JumpTarget>* texts);
 
 }  // namespace blocos

@@ -15,6 +15,7 @@
 #include "leaders/label_table.h"
 #include "text/prefetch.h"
 #include "text/program.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -97,8 +98,8 @@ class LabelIndex {
     std::array<Occurrence, 2> containing;
     Occurrence carrier;  // of its name, once the read is done
   };
-  std::vector<Findings> found_;       // by label
-  std::vector<Occurrence> carriers_;  // by name, until the read is done
+  HugeArray<Findings> found_;       // by label
+  HugeArray<Occurrence> carriers_;  // by name, until the read is done
 };
 
 }  // namespace blocos

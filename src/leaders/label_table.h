@@ -15,6 +15,7 @@
 #include "text/huge_pages.h"
 #include "text/prefetch.h"
 #include "text/text_hash.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -113,7 +114,7 @@ class LabelTable {
   // The slots are moved a block at a time, each block's new slots asked
   // for before any is written, as the lookups do.
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
+    HugeArray<Slot> old = std::move(slots_);
     fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{0, 0, kEmpty});
     std::size_t mask = slots_.size() - 1;
     constexpr std::size_t kBlock = 16;
@@ -136,7 +137,7 @@ class LabelTable {
   }
 
   TextHash hash_;
-  std::vector<Slot> slots_;
+  HugeArray<Slot> slots_;
   std::vector<std::string_view> texts_;
 };
 

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "text/unset_allocator.h"
+
 namespace blocos {
 
 // One leader, not a block (doc/glossary.md). `lider` is the text recorded
@@ -21,19 +23,23 @@ struct bloco_basico {
 // once.
 class LeaderList {
  public:
+  // Made at once and as long as a tenth of the program or more: in huge
+  // pages when large.
+  using Leaders = HugeArray<bloco_basico>;
+
   LeaderList() = default;
   // The leaders `leaders`, in ascending line order, each line once.
-  explicit LeaderList(std::vector<bloco_basico> leaders) : leaders_(std::move(leaders)) {}
+  explicit LeaderList(Leaders leaders) : leaders_(std::move(leaders)) {}
 
   // Records a leader after the last one. Leaders come in ascending line
   // order, since detection sorts them first; a line already recorded keeps
   // its first text.
   void insere_bloco_basico(std::string_view lider, std::size_t linha);
   void reserve(std::size_t leaders) { leaders_.reserve(leaders); }
-  const std::vector<bloco_basico>& leaders() const { return leaders_; }
+  const Leaders& leaders() const { return leaders_; }
 
  private:
-  std::vector<bloco_basico> leaders_;
+  Leaders leaders_;
 };
 
 }  // namespace blocos

@@ -34,8 +34,8 @@ inline void advise_huge_pages([[maybe_unused]] const void* begin,
 
 // Makes `array` `size` long, of `value`, its room asked for in huge pages
 // before it is first written.
-template <typename T>
-void fill_in_huge_pages(std::vector<T>& array, std::size_t size, const T& value) {
+template <typename T, typename Allocator>
+void fill_in_huge_pages(std::vector<T, Allocator>& array, std::size_t size, const T& value) {
   array.clear();
   array.reserve(size);
   advise_huge_pages(array.data(), size * sizeof(T));

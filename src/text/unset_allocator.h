@@ -6,6 +6,7 @@
 #include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "text/huge_pages.h"
 
@@ -34,10 +35,12 @@ struct UnsetAllocator : std::allocator<T> {
   }
 };
 
-// The same, a table of a huge page or more starting on a huge page, asked
-// to be held in huge pages: a table as large as the program, filled at
-// once, would otherwise fault once a small page, and each fault costs more
-// than the writes to its page.
+// The same, a table of a huge page or more starting on a huge page and
+// given room to the end of its last one, all of it asked to be held in huge
+// pages: a table as large as the program, filled at once, would otherwise
+// fault once a small page, and each fault costs more than the writes to its
+// page. Room from the usual allocator starts and ends within huge pages, so
+// its first and last ones would still be small pages.
 template <typename T>
 struct HugeUnsetAllocator : UnsetAllocator<T> {
   template <typename U>
@@ -51,8 +54,9 @@ struct HugeUnsetAllocator : UnsetAllocator<T> {
   T* allocate(std::size_t count) {
     const std::size_t bytes = count * sizeof(T);
     if (bytes < kHugePageBytes) return UnsetAllocator<T>::allocate(count);
-    void* room = ::operator new(bytes, std::align_val_t{kHugePageBytes});
-    advise_huge_pages(room, bytes);
+    const std::size_t whole = (bytes + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    void* room = ::operator new(whole, std::align_val_t{kHugePageBytes});
+    advise_huge_pages(room, whole);
     return static_cast<T*>(room);
   }
   void deallocate(T* room, std::size_t count) {
@@ -63,5 +67,9 @@ struct HugeUnsetAllocator : UnsetAllocator<T> {
     ::operator delete(room, std::align_val_t{kHugePageBytes});
   }
 };
+
+// A table filled at once or probed at random, in huge pages when large.
+template <typename T>
+using HugeArray = std::vector<T, HugeUnsetAllocator<T>>;
 
 }  // namespace blocos
