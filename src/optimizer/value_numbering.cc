@@ -321,18 +321,22 @@ void ValueNumberingPass::keep_current_holders() {
   for (const auto& [stamp, name] : current) add_holder(name, stamp, names_[name].value);
 }
 
+// The kept values and entries move down in place, each to a place already
+// passed: the chunks stay the tables', with no new room to fill.
 void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
   const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
   const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
   std::vector<std::uint32_t> number(values_.size(), kNone);
-  ChunkedVector<Value> values;
+  std::uint32_t values = 0;
   for (std::uint32_t v = 0; v < values_.size(); ++v) {
     if (!reachable[v]) continue;
-    number[v] = static_cast<std::uint32_t>(values.size());
-    values.push_back(Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown});
+    number[v] = values;
+    values_[values++] =
+        Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown};
   }
+  values_.resize(values);
   for (auto& table : expressions_) table.clear();
-  ChunkedVector<Key> keys;
+  std::size_t keys = 0;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     Key k = keys_[i];
     bool operands = k.op == kLiteral || (reachable[k.a] && (k.op == kUnary || reachable[k.b]));
@@ -341,10 +345,9 @@ void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
     if (k.op != kLiteral && k.op != kUnary) k.b = number[k.b];
     k.value = number[k.value];
     expressions_[k.op][std::uint64_t{k.a} << 32 | k.b] = k.value + 1;
-    keys.push_back(k);
+    keys_[keys++] = k;
   }
-  keys_ = std::move(keys);
-  values_ = std::move(values);
+  keys_.resize(keys);
   for (std::uint32_t id : current_) names_[id].value = number[names_[id].value];
 }
 
