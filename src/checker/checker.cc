@@ -261,7 +261,7 @@ Verification verify_following(const Program& input, const std::vector<Block>& bl
         lines.wait(end - 1);
         read_lines(input, lines.text, keys, from, end, read);
       },
-      std::max(1u, threads), kChunkLines);
+      threads, kChunkLines);
   for (const Block& block : blocks) {
     ++verification.blocks;
     proof.start_block();

@@ -14,7 +14,7 @@ namespace blocos {
 class FollowedVerification::Run : public RunFollower {
  public:
   // The pass tells the proof how far it has come every this many lines:
-  // often enough for the threads that read a chunk ahead of the proof.
+  // often enough for the proof, which reads the lines a chunk at a time.
   static constexpr std::size_t kToldEvery = 1 << 10;
 
   // Starts the proof of `blocks`, lines `first` to `last`.
@@ -107,8 +107,11 @@ FollowedVerification::~FollowedVerification() {
   for (std::unique_ptr<Run>& run : runs_) run->abandon();
 }
 
+// The proof takes one thread, and reads its lines itself: it keeps up with
+// the pass, and threads reading ahead of it would only take the machine
+// and the cache from the pass, which the whole run waits for.
 RunFollower* FollowedVerification::follow(const std::vector<Block>& blocks, std::size_t first,
-                                          std::size_t last, unsigned threads) {
+                                          std::size_t last, unsigned /*threads*/) {
   auto starts_before = [](const Block& block, std::size_t line) {
     return block.first_line < line;
   };
@@ -117,9 +120,7 @@ RunFollower* FollowedVerification::follow(const std::vector<Block>& blocks, std:
   if (from == to) return nullptr;
   std::unique_ptr<Run> run;
   try {
-    // The proof is one of the run's threads; the others read its lines ahead.
-    run = std::make_unique<Run>(program_, std::vector<Block>(from, to), first, last,
-                                std::max(1u, threads - 1));
+    run = std::make_unique<Run>(program_, std::vector<Block>(from, to), first, last, 0);
   } catch (const std::system_error&) {
     return nullptr;  // no thread to be had: the run is verified with the rest
   }

@@ -117,6 +117,7 @@ std::string_view ValueNumberingPass::run(std::string_view text,
       return text;
     case StatementKind::kEverything:
       ++epoch_;
+      current_.clear();
       moved_ = true;
       return text;
     case StatementKind::kMentioned:
@@ -174,6 +175,7 @@ std::uint32_t ValueNumberingPass::value_of(const TextKey& operand) {
   std::uint32_t id = name_ids_.id(operand);
   Name& n = name(id);
   if (n.value == kNone || n.epoch != epoch_) {
+    current_.push_back(id);
     n.value = new_value();
     n.epoch = epoch_;
     n.stamp = kNoStamp;
@@ -227,7 +229,11 @@ void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
   std::uint32_t id = name_ids_.id(text);
   Name& n = name(id);
   if (n.value == value && n.epoch == epoch_) return;
-  if (n.value != kNone && n.epoch == epoch_) moved_ = true;
+  if (n.value != kNone && n.epoch == epoch_) {
+    moved_ = true;
+  } else {
+    current_.push_back(id);
+  }
   n.value = value;
   n.epoch = epoch_;
   n.stamp = ++stamps_;
@@ -272,46 +278,18 @@ void ValueNumberingPass::collect() {
   collect_at_ = std::max(collect_every_, 2 * (values_.size() + holders_.size()));
 }
 
+// An expression's value is made with its entry, after its operands', and
+// the entries are in the order they were made: one walk over them, oldest
+// first, finds every operand reached before the entries that use it.
 std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
   const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
   const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
   std::vector<std::uint8_t> reached(values_.size(), 0);
-  std::vector<std::uint32_t> work;
-  auto reach = [&](std::uint32_t v) {
-    if (reached[v]) return;
-    reached[v] = 1;
-    work.push_back(v);
-  };
-  // The entries each value is an operand of, as one array cut at `starts`.
-  std::vector<std::uint32_t> starts(values_.size() + 1, 0);
+  for (std::uint32_t id : current_) reached[names_[id].value] = 1;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     const Key& k = keys_[i];
-    if (k.op == kLiteral) continue;
-    ++starts[k.a + 1];
-    if (k.op != kUnary && k.b != k.a) ++starts[k.b + 1];
-  }
-  for (std::size_t v = 1; v < starts.size(); ++v) starts[v] += starts[v - 1];
-  std::vector<std::uint32_t> uses(starts.back());
-  std::vector<std::uint32_t> filled(starts.begin(), starts.end() - 1);
-  for (std::uint32_t i = 0; i < keys_.size(); ++i) {
-    const Key& k = keys_[i];
-    if (k.op == kLiteral) continue;
-    uses[filled[k.a]++] = i;
-    if (k.op != kUnary && k.b != k.a) uses[filled[k.b]++] = i;
-  }
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    const Name& n = names_[i];
-    if (n.value != kNone && n.epoch == epoch_) reach(n.value);
-  }
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    if (keys_[i].op == kLiteral) reach(keys_[i].value);
-  }
-  while (!work.empty()) {
-    std::uint32_t v = work.back();
-    work.pop_back();
-    for (std::uint32_t u = starts[v]; u < starts[v + 1]; ++u) {
-      const Key& k = keys_[uses[u]];
-      if (reached[k.a] && (k.op == kUnary || reached[k.b])) reach(k.value);
+    if (k.op == kLiteral || (reached[k.a] && (k.op == kUnary || reached[k.b]))) {
+      reached[k.value] = 1;
     }
   }
   return reached;
@@ -325,10 +303,6 @@ void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
     for (std::size_t v = 0; v < values_.size(); ++v) {
       values_[v] = Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown};
     }
-    for (std::size_t i = 0; i < names_.size(); ++i) {
-      Name& n = names_[i];
-      if (n.epoch != epoch_) n.value = kNone;
-    }
   } else {
     renumber(reachable);
   }
@@ -339,29 +313,30 @@ void ValueNumberingPass::keep_only(const std::vector<std::uint8_t>& reachable) {
 // it was given, by its latest stamp; the stamps keep them oldest first.
 void ValueNumberingPass::keep_current_holders() {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> current;  // (stamp, name)
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    const Name& n = names_[i];
-    if (n.value != kNone && n.stamp != kNoStamp) {
-      current.emplace_back(n.stamp, static_cast<std::uint32_t>(i));
-    }
+  for (std::uint32_t id : current_) {
+    if (names_[id].stamp != kNoStamp) current.emplace_back(names_[id].stamp, id);
   }
   std::sort(current.begin(), current.end());
   holders_.clear();
   for (const auto& [stamp, name] : current) add_holder(name, stamp, names_[name].value);
 }
 
+// The kept values and entries move down in place, each to a place already
+// passed: the chunks stay the tables', with no new room to fill.
 void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
   const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
   const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
   std::vector<std::uint32_t> number(values_.size(), kNone);
-  ChunkedVector<Value> values;
+  std::uint32_t values = 0;
   for (std::uint32_t v = 0; v < values_.size(); ++v) {
     if (!reachable[v]) continue;
-    number[v] = static_cast<std::uint32_t>(values.size());
-    values.push_back(Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown});
+    number[v] = values;
+    values_[values++] =
+        Value{0, kNone, kNone, values_[v].computed, kNone, 0, PackedText::kUnknown};
   }
+  values_.resize(values);
   for (auto& table : expressions_) table.clear();
-  ChunkedVector<Key> keys;
+  std::size_t keys = 0;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
     Key k = keys_[i];
     bool operands = k.op == kLiteral || (reachable[k.a] && (k.op == kUnary || reachable[k.b]));
@@ -370,14 +345,10 @@ void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
     if (k.op != kLiteral && k.op != kUnary) k.b = number[k.b];
     k.value = number[k.value];
     expressions_[k.op][std::uint64_t{k.a} << 32 | k.b] = k.value + 1;
-    keys.push_back(k);
+    keys_[keys++] = k;
   }
-  keys_ = std::move(keys);
-  values_ = std::move(values);
-  for (std::size_t i = 0; i < names_.size(); ++i) {
-    Name& n = names_[i];
-    n.value = n.value != kNone && n.epoch == epoch_ ? number[n.value] : kNone;
-  }
+  keys_.resize(keys);
+  for (std::uint32_t id : current_) names_[id].value = number[names_[id].value];
 }
 
 void ValueNumberingPass::end_block() {
@@ -387,6 +358,7 @@ void ValueNumberingPass::end_block() {
   keys_.clear();
   values_.clear();
   holders_.clear();
+  current_.clear();
   collect_at_ = collect_every_;
   epoch_ = 0;
   stamps_ = 0;

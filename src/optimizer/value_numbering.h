@@ -161,6 +161,9 @@ class ValueNumberingPass {
   ChunkedVector<Value> values_;
   ChunkedVector<Holder> holders_;
   std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
+  // The names that hold a value since `epoch_` began: a collection looks
+  // at these, not at every name the block has had.
+  std::vector<std::uint32_t> current_;
   std::uint32_t stamps_ = 0;
   TextArena own_texts_;
   TextArena* texts_ = &own_texts_;
