@@ -24,6 +24,9 @@ struct InTextMode {
   static void empty(ByteBuffer& bytes) { bytes.resize(0); }
   // A writer fills the memory of a part handed on as it is.
   static constexpr bool kReusesMemory = true;
+  // Parts a thread may have made that wait to be handed on: small ones,
+  // whose memory is used again.
+  static constexpr std::size_t kWaitingPerThread = 2;
 };
 
 struct AsMade {
@@ -36,6 +39,9 @@ struct AsMade {
   static void empty(std::string& bytes) { bytes.clear(); }
   // A part comes made in memory of its own.
   static constexpr bool kReusesMemory = false;
+  // Such parts are the large pieces of an explaining output, each in fresh
+  // memory: one a thread keeps the threads busy.
+  static constexpr std::size_t kWaitingPerThread = 1;
 };
 
 // The parts of every text, as tasks the threads take in turn. A thread that
@@ -85,7 +91,7 @@ class PartedWriting {
 template <typename Kind>
 PartedWriting<Kind>::PartedWriting(const std::vector<Text>& texts, unsigned jobs)
     : texts_(texts),
-      window_(2 * static_cast<std::size_t>(jobs)),
+      window_(Kind::kWaitingPerThread * static_cast<std::size_t>(jobs)),
       task_of_(texts.size()),
       next_part_(texts.size(), 0),
       handing_(texts.size(), false) {

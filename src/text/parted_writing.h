@@ -39,8 +39,9 @@ struct PartedBytes {
   std::function<std::string(std::size_t part)> make;
 };
 
-// Writes every text to its sink, on threads as write_parted() above does;
-// with one job, each part is made and handed on in turn.
+// Writes every text to its sink, on threads as write_parted() above does,
+// but with at most about one part a thread made and not yet handed on; with
+// one job, each part is made and handed on in turn.
 void write_parted(const std::vector<PartedBytes>& texts, unsigned jobs);
 
 }  // namespace blocos
