@@ -101,17 +101,20 @@ class FollowedVerification::Run : public RunFollower {
   std::thread proof_;
 };
 
-FollowedVerification::FollowedVerification(const Program& program) : program_(program) {}
+FollowedVerification::FollowedVerification(const Program& program, Level level)
+    : program_(program), level_(level) {}
 
 FollowedVerification::~FollowedVerification() {
   for (std::unique_ptr<Run>& run : runs_) run->abandon();
 }
 
-// The proof takes one thread, and reads its lines itself: it keeps up with
-// the pass, and threads reading ahead of it would only take the machine
-// and the cache from the pass, which the whole run waits for.
+// The proof takes one thread. Behind the text pass, which makes lines
+// faster than one thread proves them, the run's other threads read its
+// lines ahead. Value numbering makes them slowly enough for the proof to
+// read its own and keep up: threads reading ahead would only take the
+// machine and the cache from the pass, which the whole run waits for.
 RunFollower* FollowedVerification::follow(const std::vector<Block>& blocks, std::size_t first,
-                                          std::size_t last, unsigned /*threads*/) {
+                                          std::size_t last, unsigned threads) {
   auto starts_before = [](const Block& block, std::size_t line) {
     return block.first_line < line;
   };
@@ -120,7 +123,8 @@ RunFollower* FollowedVerification::follow(const std::vector<Block>& blocks, std:
   if (from == to) return nullptr;
   std::unique_ptr<Run> run;
   try {
-    run = std::make_unique<Run>(program_, std::vector<Block>(from, to), first, last, 0);
+    unsigned readers = level_ == Level::kText ? std::max(1u, threads - 1) : 0;
+    run = std::make_unique<Run>(program_, std::vector<Block>(from, to), first, last, readers);
   } catch (const std::system_error&) {
     return nullptr;  // no thread to be had: the run is verified with the rest
   }

@@ -15,7 +15,9 @@ namespace blocos {
 
 class FollowedVerification : public RunFollowers {
  public:
-  explicit FollowedVerification(const Program& program);
+  // `level` is the pass's: how fast it makes lines decides whether the
+  // proof needs threads that read them ahead of it.
+  FollowedVerification(const Program& program, Level level);
   FollowedVerification(const FollowedVerification&) = delete;
   FollowedVerification& operator=(const FollowedVerification&) = delete;
   // Stops the proofs of runs the pass did not finish.
@@ -32,6 +34,7 @@ class FollowedVerification : public RunFollowers {
   class Run;
 
   const Program& program_;
+  const Level level_;
   std::mutex mutex_;  // guards runs_: the runs' passes may start at once
   std::vector<std::unique_ptr<Run>> runs_;
 };

@@ -24,7 +24,7 @@ std::string long_block_then_short_ones() {
 TEST(FollowedVerification, VerifiesWhatTheVerificationAfterTheAnalysisDoes) {
   const Program program(long_block_then_short_ones());
   for (Level level : {Level::kText, Level::kValues}) {
-    FollowedVerification followed(program);
+    FollowedVerification followed(program, level);
     AnalysisOptions options;
     options.level = level;
     options.jobs = 40;  // enough for the pass over each run and the proof of the long one
@@ -41,7 +41,7 @@ TEST(FollowedVerification, VerifiesWhatTheVerificationAfterTheAnalysisDoes) {
 
 TEST(FollowedVerification, AnAnalysisThatIsNotMadeLeavesNoProofWaiting) {
   const Program program(long_block_then_short_ones());
-  FollowedVerification followed(program);
+  FollowedVerification followed(program, Level::kText);
   std::vector<Block> blocks = {Block{1, 1, static_cast<std::uint32_t>(program.line_count())}};
   RunFollower* run = followed.follow(blocks, 1, program.line_count(), 2);
   ASSERT_NE(run, nullptr);

@@ -218,7 +218,7 @@ int run(const std::vector<std::string>& args, FileSystem& fs,
   // A long block's proof follows the pass over it, on threads of its own.
   std::optional<FollowedVerification> followed;
   if (options.verify && jobs > 1) {
-    followed.emplace(programa);
+    followed.emplace(programa, wanted.level);
     wanted.followers = &*followed;
   }
   const Analysis analysis = analyse(programa, wanted);
