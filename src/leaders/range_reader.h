@@ -82,18 +82,48 @@ class RangeReader {
     std::optional<LeadingLabel> next;  // the next one to take
   };
 
+  // The lines of a range that hold a byte some label begins with, in order:
+  // the search for that byte runs over the range's text, not line by line.
+  class LinesWithStarts {
+   public:
+    LinesWithStarts(const LabelAutomaton& automaton, const Program& programa,
+                    std::pair<std::size_t, std::size_t> range)
+        : automaton_(automaton),
+          programa_(programa),
+          linha_(range.first),
+          line_(programa.line(range.first)),
+          end_(programa.line(range.second).data() + programa.line(range.second).size()),
+          from_(line_.data()) {}
+
+    // Moves to the next such line after the one it is on; false once there
+    // is none left.
+    bool next() {
+      if (started_) from_ = line_.data() + line_.size();
+      started_ = true;
+      from_ = automaton_.next_start(from_, end_);
+      if (from_ == end_) return false;
+      while (from_ >= line_.data() + line_.size()) line_ = programa_.line(++linha_);
+      return true;
+    }
+    std::size_t linha() const { return linha_; }
+    std::string_view line() const { return line_; }
+    // The line's first byte that begins a label.
+    const char* from() const { return from_; }
+
+   private:
+    const LabelAutomaton& automaton_;
+    const Program& programa_;
+    std::size_t linha_;
+    std::string_view line_;
+    const char* const end_;
+    const char* from_;
+    bool started_ = false;
+  };
+
   void read_line_by_line(const Program& programa, std::pair<std::size_t, std::size_t> range) {
-    std::size_t linha = range.first;
-    std::string_view line = programa.line(linha);
-    const std::string_view last = programa.line(range.second);
-    const char* const end = last.data() + last.size();
-    const char* from = line.data();
-    while (uncontained_ > 0 || uncarried_ > 0) {
-      from = automaton_.next_start(from, end);
-      if (from == end) return;
-      while (from >= line.data() + line.size()) line = programa.line(++linha);
-      read_line(line, linha, from);
-      from = line.data() + line.size();
+    LinesWithStarts lines(automaton_, programa, range);
+    while ((uncontained_ > 0 || uncarried_ > 0) && lines.next()) {
+      read_line(lines.line(), lines.linha(), lines.from());
     }
   }
 
@@ -140,19 +170,11 @@ class RangeReader {
 
   // The lanes' read: each turn starts the walks of up to kLanes lines.
   void read_in_lanes(const Program& programa, std::pair<std::size_t, std::size_t> range) {
-    std::size_t linha = range.first;
-    std::string_view line = programa.line(linha);
-    const std::string_view last = programa.line(range.second);
-    const char* const end = last.data() + last.size();
-    const char* from = line.data();
+    LinesWithStarts lines(automaton_, programa, range);
     while (uncontained_ > 0 || uncarried_ > 0) {
       std::size_t count = 0;
-      for (; count < kLanes; ++count) {
-        from = automaton_.next_start(from, end);
-        if (from == end) break;
-        while (from >= line.data() + line.size()) line = programa.line(++linha);
-        start(lanes_[count], line, from, linha);
-        from = line.data() + line.size();
+      for (; count < kLanes && lines.next(); ++count) {
+        start(lanes_[count], lines.line(), lines.from(), lines.linha());
       }
       if (count == 0) return;
       walk(0, count);
