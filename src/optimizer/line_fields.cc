@@ -179,15 +179,6 @@ struct Scan {
     return bytes(begin, end);
   }
 
-  // How much of `operand` names its variable: up to its trailing ";" and
-  // line feeds.
-  std::size_t name_size(std::string_view operand) const {
-    auto begin = static_cast<std::size_t>(operand.data() - line.data());
-    std::size_t end = begin + operand.size();
-    while (end > begin && (line[end - 1] == ';' || line[end - 1] == '\n')) --end;
-    return end - begin;
-  }
-
   // Fills `scanned`, which holds no field yet.
   void scan(ScannedLine& scanned) const {
     std::size_t first_equals = bits.first(0, equals);
@@ -207,8 +198,8 @@ struct Scan {
       scanned.second = second(op, at);
       break;
     }
-    if (!scanned.first.empty()) scanned.first_name = name_size(scanned.first);
-    if (!scanned.second.empty()) scanned.second_name = name_size(scanned.second);
+    if (!scanned.first.empty()) scanned.first_name = operand_name(scanned.first).size();
+    if (!scanned.second.empty()) scanned.second_name = operand_name(scanned.second).size();
     scanned.rewrite_keeps_fields =
         bits.first(0, operators) > first_equals && !is(start, kEqualsByte);
     scanned.kept = skip_blanks(first_equals + 1);
@@ -240,12 +231,6 @@ namespace {
 // The first of `bits` at or after `from`, below 64.
 unsigned first_at(std::uint64_t bits, unsigned from) {
   return static_cast<unsigned>(__builtin_ctzll(bits & (~std::uint64_t{0} << from)));
-}
-
-// How much of the operand [begin, end) of `line` names its variable.
-std::size_t name_size(std::string_view line, unsigned begin, unsigned end) {
-  while (end > begin && (line[end - 1] == ';' || line[end - 1] == '\n')) --end;
-  return end - begin;
 }
 
 // The first word after the run of the operator whose bytes are `op` at
@@ -300,7 +285,7 @@ bool scan_usual_line(std::string_view line, ScannedLine& scanned) {
   unsigned begin = 0;
   if (word_after(op, blank, stops, size, fe + 1, &begin, &stop)) {
     scanned.first = std::string_view(line.data() + begin, stop - begin);
-    scanned.first_name = name_size(line, begin, stop);
+    scanned.first_name = operand_name(scanned.first).size();
     scanned.unary = (op >> (fe + 1) & 1) != 0;
   }
   if (word_after(op, blank, stops, size, static_cast<unsigned>(__builtin_ctzll(op)), &begin,
@@ -309,7 +294,7 @@ bool scan_usual_line(std::string_view line, ScannedLine& scanned) {
     if ((feeds >> begin & 1) != 0) begin = std::min(stop, first_at(~feeds, begin));
     stop = std::min(stop, first_at(feeds | end, begin));
     scanned.second = std::string_view(line.data() + begin, stop - begin);
-    if (stop > begin) scanned.second_name = name_size(line, begin, stop);
+    if (stop > begin) scanned.second_name = operand_name(scanned.second).size();
   }
   return true;
 }
