@@ -3,14 +3,16 @@
 // of several whole runs) beside copying the input twice with cat and beside
 // the floor (blocos_floor: reading the input and writing both results, the
 // least a run must do), records the tool's peak memory, does the same for the
-// run that keeps every reason (shape "+why"), times the direct passes on a
-// one-block program, and prints the table and the targets; times the tool and
-// the floor on 1, 2, 4 and every core's thread; then runs the tool once on
-// each hostile shape at two sizes and prints their table. Exits 1 only when a
-// run fails, or the floor's listing is not the tool's.
+// run that keeps every reason (shape "+why", run side by side with the plain
+// run), times the direct passes on a one-block program, and prints the table
+// and the targets; times the tool and the floor side by side on 1, 2, 4 and
+// every core's thread; then runs the tool once on each hostile shape at two
+// sizes and prints their table. Exits 1 only when a run fails, or the floor's
+// listing is not the tool's.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <stdexcept>
 #include <string>
@@ -36,6 +38,8 @@ constexpr const char* kShapes[] = {"block", "jumps", "fresh", "prefix", "labelle
 constexpr int kLargeRuns = 3;
 constexpr int kLargeLines = 10000000;
 constexpr const char* kLargeShapes[] = {"block", "jumps"};
+// The tool beside the floor on each count of threads, at a million lines.
+constexpr int kScalingRuns = 7;
 constexpr int kOracleLines = 20000;
 constexpr const char* kListing = "bloco_basico.txt";
 constexpr const char* kOptimized = "arquivo_otmizado.pas";
@@ -57,30 +61,57 @@ std::string generate(const std::string& shape, int lines) {
 }
 
 struct Timing {
-  double seconds = 0;     // the median
-  long peak_rss_kib = 0;  // the largest
-  bool proved = true;     // with --verificar: every run ended with status 0, not 4
+  double seconds = 0;         // the median
+  long peak_rss_kib = 0;      // the largest
+  bool proved = true;         // with --verificar: every run ended with status 0, not 4
+  std::vector<double> times;  // each run's, in the order they ran
 };
 
-// Runs `argv` `runs` times. With --verificar, status 4 (a block not
-// proved) is an outcome to report, not a failure.
-Timing time_runs(const std::vector<std::string>& argv, int runs) {
+// Runs `argv` once more into `timing`. With --verificar, status 4 (a block
+// not proved) is an outcome to report, not a failure.
+void run_once(const std::vector<std::string>& argv, Timing& timing) {
   bool verifying = std::find(argv.begin(), argv.end(), "--verificar") != argv.end();
-  std::vector<double> times;
-  Timing timing;
-  for (int run = 0; run < runs; ++run) {
-    Measurement measured = run_measured(argv);
-    if (verifying && measured.exit_status() == 4) {
-      timing.proved = false;
-    } else {
-      require(measured, argv.front() + " " + argv.back());
-    }
-    times.push_back(measured.seconds);
-    timing.peak_rss_kib = std::max(timing.peak_rss_kib, measured.peak_rss_kib);
+  Measurement measured = run_measured(argv);
+  if (verifying && measured.exit_status() == 4) {
+    timing.proved = false;
+  } else {
+    require(measured, argv.front() + " " + argv.back());
   }
-  timing.seconds = median(times);
-  return timing;
+  timing.times.push_back(measured.seconds);
+  timing.seconds = median(timing.times);
+  timing.peak_rss_kib = std::max(timing.peak_rss_kib, measured.peak_rss_kib);
 }
+
+// Runs each of `commands` once a round, for `runs` rounds, so that a change
+// in the machine's load meets them all alike; `after_first` is told each
+// command's index after its first run, while that run's files are there.
+std::vector<Timing> time_side_by_side(
+    const std::vector<std::vector<std::string>>& commands, int runs,
+    const std::function<void(std::size_t command)>& after_first = nullptr) {
+  std::vector<Timing> timings(commands.size());
+  for (int run = 0; run < runs; ++run) {
+    for (std::size_t command = 0; command < commands.size(); ++command) {
+      run_once(commands[command], timings[command]);
+      if (run == 0 && after_first) after_first(command);
+    }
+  }
+  return timings;
+}
+
+Timing time_runs(const std::vector<std::string>& argv, int runs) {
+  return time_side_by_side({argv}, runs).front();
+}
+
+// The median, over the rounds of time_side_by_side(), of `of`'s time over
+// `to`'s in the same round.
+double median_ratio(const Timing& of, const Timing& to) {
+  std::vector<double> ratios;
+  for (std::size_t run = 0; run < of.times.size() && run < to.times.size(); ++run) {
+    ratios.push_back(of.times[run] / to.times[run]);
+  }
+  return median(ratios);
+}
+
 Timing time_runs(const std::string& executable, const std::string& input, int runs,
                  std::vector<std::string> options = {}) {
   options.insert(options.begin(), executable);
@@ -104,29 +135,33 @@ double time_cat_twice(const std::string& input) {
   return median(times);
 }
 
-// The floor on `input`, given its leaders as the tool finds them, on the
-// threads the tool would use or on `jobs`; its listing is kept aside as
-// `kept_listing`.
-double time_floor(const std::string& input, int runs, const std::string& kept_listing,
-                  unsigned jobs = 0) {
-  const char* leaders = "leaders.txt";
+// Writes to `leaders` the leaders of `input` as the tool finds them.
+void write_leaders(const std::string& input, const char* leaders) {
   require(run_measured({BLOCOS_LEADERS, input}, leaders), "finding the leaders of " + input);
+}
+
+// The floor's command on `input`, given its `leaders`, on the threads the
+// tool would use or on `jobs`.
+std::vector<std::string> floor_command(const std::string& input, const char* leaders,
+                                       unsigned jobs = 0) {
   std::vector<std::string> floor = {BLOCOS_FLOOR, input, leaders};
   if (jobs > 0) floor.insert(floor.begin() + 1, {"--jobs", std::to_string(jobs)});
-  std::vector<double> times;
-  for (int run = 0; run < runs; ++run) {
-    Measurement measured = run_measured(floor);
-    require(measured, std::string("the floor on ") + input);
-    times.push_back(measured.seconds);
-  }
+  return floor;
+}
+
+// The floor on `input`, its listing kept aside as `kept_listing`.
+double time_floor(const std::string& input, int runs, const std::string& kept_listing) {
+  const char* leaders = "leaders.txt";
+  write_leaders(input, leaders);
+  double seconds = time_runs(floor_command(input, leaders), runs).seconds;
   fs::rename(kListing, kept_listing);
   fs::remove(kOptimized);
   fs::remove(leaders);
-  return median(times);
+  return seconds;
 }
 
 // The plain run's row, then the row of the run that keeps every reason when
-// `reasons`.
+// `reasons`, the two run side by side.
 std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int runs,
                                        bool reasons) {
   std::string input = generate(shape, lines);
@@ -137,22 +172,27 @@ std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int 
   row.cat_twice_seconds = time_cat_twice(input);
   const std::string floor_listing = std::string("floor-") + kListing;
   row.floor_seconds = time_floor(input, runs, floor_listing);
+  std::vector<std::vector<std::string>> commands{{BLOCOS_EXECUTABLE, input}};
+  if (reasons) commands.push_back({BLOCOS_REASONS_RUN, input});
+  const std::vector<Timing> timings =
+      time_side_by_side(commands, runs, [&](std::size_t command) {
+        if (!blocos_bench::same_bytes(kListing, floor_listing)) {
+          throw std::runtime_error("the floor's listing is not the one of " +
+                                   commands[command].front() + " on " + input);
+        }
+      });
+  row.output_bytes = fs::file_size(kListing) + fs::file_size(kOptimized);
+  row.blocks = blocos_bench::count_blocks(kListing);
+  row.rewritten = blocos_bench::count_rewritten(input, kOptimized);
   std::vector<blocos_bench::Row> rows;
-  std::vector<const char*> executables{BLOCOS_EXECUTABLE};
-  if (reasons) executables.push_back(BLOCOS_REASONS_RUN);
-  for (const char* executable : executables) {
-    Timing tool = time_runs({executable, input}, runs);
-    if (!blocos_bench::same_bytes(kListing, floor_listing)) {
-      throw std::runtime_error(std::string("the floor's listing is not the one of ") +
-                               executable + " on " + input);
+  for (std::size_t command = 0; command < timings.size(); ++command) {
+    row.seconds = timings[command].seconds;
+    row.peak_rss_kib = timings[command].peak_rss_kib;
+    if (command > 0) {
+      row.shape = shape + "+why";
+      row.plain_ratio = median_ratio(timings[command], timings.front());
     }
-    row.seconds = tool.seconds;
-    row.peak_rss_kib = tool.peak_rss_kib;
-    row.output_bytes = fs::file_size(kListing) + fs::file_size(kOptimized);
-    row.blocks = blocos_bench::count_blocks(kListing);
-    row.rewritten = blocos_bench::count_rewritten(input, kOptimized);
     rows.push_back(row);
-    row.shape = shape + "+why";
   }
   for (const std::string& path :
        {input, std::string(kListing), std::string(kOptimized), floor_listing}) {
@@ -162,20 +202,26 @@ std::vector<blocos_bench::Row> measure(const std::string& shape, int lines, int 
 }
 
 // The tool and the floor on `shape` with 1, 2, 4 and every core's thread
-// (--jobs).
+// (--jobs), side by side, more times at a million lines, where one run is short.
 std::vector<blocos_bench::ScalingRow> measure_scaling(const std::string& shape, int lines) {
   std::string input = generate(shape, lines);
+  const char* leaders = "leaders.txt";
+  const int runs = lines >= kLargeLines ? kLargeRuns : kScalingRuns;
+  write_leaders(input, leaders);
   unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   std::vector<blocos_bench::ScalingRow> rows;
   for (unsigned jobs : {1u, 2u, 4u, cores}) {
     if (jobs > cores) continue;
-    double floor = time_floor(input, kLargeRuns, "floor-listing", jobs);
-    Timing tool =
-        time_runs({BLOCOS_EXECUTABLE, "--jobs", std::to_string(jobs), input}, kLargeRuns);
-    rows.push_back(blocos_bench::ScalingRow{shape, lines, jobs, tool.seconds, floor});
+    const std::vector<Timing> timings = time_side_by_side(
+        {floor_command(input, leaders, jobs),
+         {BLOCOS_EXECUTABLE, "--jobs", std::to_string(jobs), input}},
+        runs);
+    rows.push_back(blocos_bench::ScalingRow{shape, lines, jobs, timings[1].seconds,
+                                            timings[0].seconds,
+                                            median_ratio(timings[1], timings[0])});
   }
   for (const std::string& path :
-       {input, std::string(kListing), std::string(kOptimized), std::string("floor-listing")}) {
+       {input, std::string(kListing), std::string(kOptimized), std::string(leaders)}) {
     fs::remove(path);
   }
   return rows;
@@ -348,8 +394,10 @@ int main() {
         for (const auto& row : measure_scaling(shape, lines)) scaling.push_back(row);
       }
     }
-    std::cout << "\nthreads (--jobs), median of " << kLargeRuns
-              << " runs; floor: on as many threads; floor1: on one thread; speedup: over one thread\n";
+    std::cout << "\nthreads (--jobs), the tool and the floor side by side, median of "
+              << kScalingRuns << " rounds (" << kLargeRuns << " at " << kLargeLines
+              << " lines); /floor: the median of the rounds' ratios; floor: on as many threads;\n"
+                 "floor1: on one thread; speedup: over one thread\n";
     blocos_bench::print_scaling(std::cout, scaling);
     std::vector<blocos_bench::HostileRow> hostile;
     for (const HostileShape& shape : kHostileShapes) {

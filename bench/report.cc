@@ -42,6 +42,12 @@ double allowed_rss_bytes(std::uintmax_t input, std::uintmax_t output) {
 }
 double allowed_rss_bytes(const Row& row) { return allowed_rss_bytes(row.bytes, row.output_bytes); }
 
+// A row's time over the floor's on one thread: on one thread itself, the
+// ratio of the rounds run side by side.
+double to_floor_on_one(const ScalingRow& row, const ScalingRow& one_thread) {
+  return &row == &one_thread ? row.floor_ratio : row.seconds / one_thread.floor_seconds;
+}
+
 }  // namespace
 
 void print_table(std::ostream& out, const std::vector<Row>& rows) {
@@ -72,8 +78,8 @@ void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows) {
     if (row.jobs == 1) one_thread = &row;
     std::snprintf(line, sizeof line, "%-9s %9d %5u %9.4f %9.4f %7.1f %9.4f %8.1f %8.2f\n",
                   row.shape.c_str(), row.lines, row.jobs, row.seconds, row.floor_seconds,
-                  row.seconds / row.floor_seconds, one_thread->floor_seconds,
-                  row.seconds / one_thread->floor_seconds, one_thread->seconds / row.seconds);
+                  row.floor_ratio, one_thread->floor_seconds, to_floor_on_one(row, *one_thread),
+                  one_thread->seconds / row.seconds);
     out << line;
   }
   out << "targets (the floor: one thread reading once and writing both files; the floor on\n"
@@ -83,7 +89,7 @@ void print_scaling(std::ostream& out, const std::vector<ScalingRow>& rows) {
     const ScalingRow& row = rows[i];
     if (row.jobs == 1) one_thread = &row;
     bool last_of_program = i + 1 == rows.size() || rows[i + 1].jobs == 1;
-    double to_floor = row.seconds / one_thread->floor_seconds;
+    double to_floor = to_floor_on_one(row, *one_thread);
     if (row.jobs == 1 && row.lines == 1000000) {
       out << "  " << verdict(to_floor <= 3) << "  " << row.shape
           << ": one thread, 10^6 lines <= 3 x the floor: " << format("%.1f", to_floor) << " x\n";
@@ -223,7 +229,7 @@ void print_targets(std::ostream& out, const std::vector<Row>& rows,
     const Row* plain = find_row(rows, shape, 1000000);
     const Row* why = find_row(rows, shape + "+why", 1000000);
     if (!plain || !why) continue;
-    double cost = why->seconds / plain->seconds;
+    double cost = why->plain_ratio;
     out << "  " << verdict(cost <= 1.5) << "  " << shape
         << ": 10^6 lines, keeping every reason <= 1.5 x the run: " << format("%.2f", cost)
         << " x\n";

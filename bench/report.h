@@ -22,6 +22,9 @@ struct Row {
   double floor_seconds = 0;  // blocos_floor's, on the same program
   long blocks = 0;
   long rewritten = 0;
+  // A "+why" row's: the median, over rounds run side by side with the plain
+  // run, of its time over the plain run's.
+  double plain_ratio = 0;
 };
 
 // The tool and the direct passes on the same one-block program.
@@ -79,6 +82,8 @@ struct ScalingRow {
   unsigned jobs = 0;
   double seconds = 0;        // the median of several runs
   double floor_seconds = 0;  // blocos_floor's, on the same program and threads
+  // The median, over rounds run side by side, of the time over the floor's.
+  double floor_ratio = 0;
 };
 
 void print_table(std::ostream& out, const std::vector<Row>& rows);
