@@ -46,10 +46,10 @@ constexpr std::size_t kShortLine = 32;
 // feed as CR LF, and gives where the copy ends. `out` has room for the line
 // and one byte more.
 char* end_line(char* out, std::size_t size, char last) {
-  const bool feed = last == '\n';
-  out[size - 1] = feed ? '\r' : last;
+  const std::size_t feed = last == '\n' ? 1 : 0;
+  out[size - 1] = static_cast<char>(last + ('\r' - '\n') * static_cast<int>(feed));
   out[size] = '\n';
-  return out + size + (feed ? 1 : 0);
+  return out + size + feed;
 }
 
 // Copies the line [from, from + size), not empty, whose one line feed can
@@ -108,19 +108,35 @@ void TextWriter::write(std::string_view text) {
   }
 }
 
-// Each line has room made for it, a predictable test; a line too long for
-// the buffer goes as any text does. Where the copy is stays in locals, which
-// the copies' stores could otherwise be taken to change.
+// A line goes by the quick copy, in a loop of its own, while it is short,
+// starts at least kShortLine bytes before the text's end, as all but the
+// last few do, and the room left holds any short line. Any other line has
+// room made for it, and one too long for the buffer goes as any text does.
+// Where the copy is stays in locals, which the copies' stores could
+// otherwise be taken to change.
 void TextWriter::write(const LineRun& lines) {
   const char* const text = lines.text.data();
-  const std::size_t size_of_text = lines.text.size();
+  const std::size_t* next = lines.starts;
   const std::size_t* const starts_end = lines.starts + lines.count;
+  const std::size_t* quick_end = starts_end;
+  while (quick_end != next && lines.text.size() - *(quick_end - 1) < kShortLine) --quick_end;
   char* out = buffer_ + used_;
   char* room_end = buffer_ + capacity_;
-  for (const std::size_t* next = lines.starts; next != starts_end; ++next) {
+  constexpr std::ptrdiff_t kShortRoom = 2 * kShortLine + 1;
+  while (next != starts_end) {
+    for (; next < quick_end; ++next) {
+      const std::size_t start = next[0];
+      const std::size_t size = next[1] - start;
+      if (size > kShortLine || room_end - out < kShortRoom) break;
+      std::memcpy(out, text + start, kShortLine);
+      out = end_line(out, size, text[start + size - 1]);
+    }
+    if (next == starts_end) break;
     const std::size_t start = next[0];
     const std::size_t size = next[1] - start;
     const std::size_t room = size + 1 + kShortLine;
+    const bool quick = next < quick_end;
+    ++next;
     if (static_cast<std::size_t>(room_end - out) < room) {
       used_ = static_cast<std::size_t>(out - buffer_);
       make_room(room);
@@ -130,7 +146,7 @@ void TextWriter::write(const LineRun& lines) {
       room_end = buffer_ + capacity_;
       if (!fits) continue;
     }
-    out = copy_line(text + start, size, out, size_of_text - start >= kShortLine);
+    out = copy_line(text + start, size, out, quick);
   }
   used_ = static_cast<std::size_t>(out - buffer_);
 }

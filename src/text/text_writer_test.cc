@@ -108,7 +108,8 @@ std::vector<std::string> texts_of_lines() {
     lines += std::string(size - 1, static_cast<char>('a' + size % 26)) + "\n";
   }
   const std::string long_line = std::string(100000, 'w') + "\n";
-  return {lines, lines + "x=1", lines + long_line + "y\n", long_line, "\n\n\nz"};
+  return {lines,     lines + "x=1", lines + long_line + "y\n", lines + "a\nb\nc\nd\n" + long_line,
+          long_line, "\n\n\nz",     lines + "a\nbb\nc\nd\n"};
 }
 
 // Through a sink and into memory, every run of lines gives the same bytes
