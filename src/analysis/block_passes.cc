@@ -61,16 +61,18 @@ class ResultsLog : public PassLog, public ValueLog {
 };
 
 // Keeps the texts the pass changed, and tells every text to `follower`
-// if there is one.
+// if there is one. Without one the pass tells only the texts it changed.
 LineVisitor rewritten_into(const Program& program, PassResults& results,
                            RunFollower* follower = nullptr) {
-  auto keep = [&program, &results](std::size_t line, std::string_view text) {
-    if (text.data() == program.line(line).data()) return;
-    results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
-  };
-  if (follower == nullptr) return keep;
-  return [keep, follower](std::size_t line, std::string_view text) {
-    keep(line, text);
+  if (follower == nullptr) {
+    return [&results](std::size_t line, std::string_view text) {
+      results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
+    };
+  }
+  return [&program, &results, follower](std::size_t line, std::string_view text) {
+    if (text.data() != program.line(line).data()) {
+      results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
+    }
     follower->line(line, text);
   };
 }

@@ -2,8 +2,10 @@
 #include "listing.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 #include <string_view>
+
+#include "listing/block_header.h"
 
 namespace blocos {
 
@@ -21,22 +23,19 @@ void write_listing_lines(const Program& programa, const std::vector<Block>& bloc
       blocks.begin(), blocks.end(), first,
       [](const Block& block, std::size_t line) { return block.first_line < line; });
   std::size_t written = first;  // the first line not yet written
+  BlockHeader header(block != blocks.end() ? block->number : 1);
   for (; block != blocks.end() && (block->first_line <= last || last_lines); ++block) {
-    saida.write(programa.lines(written, block->first_line));
+    saida.write(programa.line_run(written, block->first_line));
     written = block->first_line;
-    // The header is made whole and written at once: the blocks are many.
-    constexpr std::string_view kHeader = "\n\nBLOCO BASICO ";
-    char header[kHeader.size() + 24];
-    kHeader.copy(header, kHeader.size());
-    char* end =
-        std::to_chars(header + kHeader.size(), header + sizeof header - 2, block->number).ptr;
-    *end++ = '\n';
-    *end++ = '\n';
-    // The first block's header has no blank lines before it.
-    const std::size_t from = block->number == 1 ? 2 : 0;
-    saida.write(std::string_view(header + from, static_cast<std::size_t>(end - header) - from));
+    if (block->number != header.number()) header = BlockHeader(block->number);
+    const std::string_view text = header.text();
+    static_assert(BlockHeader::kSize <= TextWriter::kMostInPlace);
+    char* at = saida.place_for(BlockHeader::kSize);
+    std::memcpy(at, text.data(), BlockHeader::kSize);
+    saida.wrote_in_place(at + text.size());
+    header.count_up();
   }
-  saida.write(programa.lines(written, last + 1));
+  saida.write(programa.line_run(written, last + 1));
 }
 
 }  // namespace blocos

@@ -18,11 +18,11 @@ void write_optimized_lines(const Program& programa, const Analysis& analysis, st
       [](const Analysis::RewrittenLine& line, std::size_t number) { return line.line < number; });
   std::size_t copied = first;  // the first line not yet written
   for (; next != rewritten.end() && next->line <= last; ++next) {
-    saida.write(programa.lines(copied, next->line));
-    saida.write(next->text);
+    saida.write(programa.line_run(copied, next->line));
+    saida.write_line(next->text);
     copied = next->line + 1;
   }
-  saida.write(programa.lines(copied, last + 1));
+  saida.write(programa.line_run(copied, last + 1));
 }
 
 }  // namespace blocos

@@ -42,6 +42,42 @@ std::size_t line_feed_count(const char* from, const char* to) {
   return count;
 }
 
+// Counts the line feeds of [from, to) up to the first carriage return or
+// Ctrl-Z, sixteen bytes at a time where the processor compares them at once;
+// gives where the count stopped: at that byte, or at `to`. Most inputs hold
+// neither, and for them this one pass is all the bytes are looked at before
+// their lines are found. Elsewhere it stops at `from`.
+const char* count_until_carriage_return(const char* from, const char* to, std::size_t* feeds) {
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
+  bool stopped = false;
+  while (!stopped && to - from >= 16) {
+    // As line_feed_count does, each byte of `column` counts up to 255.
+    __m128i column = _mm_setzero_si128();
+    for (int block = 0; block < 255 && to - from >= 16; ++block, from += 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+      const __m128i stop =
+          _mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, ctrl_z));
+      if (_mm_movemask_epi8(stop) != 0) {
+        stopped = true;
+        break;
+      }
+      column = _mm_sub_epi8(column, _mm_cmpeq_epi8(bytes, feed));
+    }
+    std::uint64_t sums[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(column, _mm_setzero_si128()));
+    *feeds += sums[0] + sums[1];
+  }
+  for (; from < to && *from != '\r' && *from != kCtrlZ; ++from) *feeds += *from == '\n';
+#else
+  static_cast<void>(to);
+  static_cast<void>(feeds);
+#endif
+  return from;
+}
+
 // Calls found(offset) for the offset from `from` of each line feed up to
 // `to`, in order: sixteen bytes at a time where the processor compares them
 // at once, else a word at a time, since most lines are short.
@@ -119,15 +155,20 @@ Program::Program(ByteBuffer bytes, std::size_t parts) : text_(std::move(bytes)) 
 // line feeds.
 void Program::read_range(Range& range) {
   if (range.begin == range.end) return;  // the empty input's one range
-  char* from = text_.data() + range.begin;
+  char* const from = text_.data() + range.begin;
   char* to = text_.data() + range.end;
-  if (auto* ctrl_z = static_cast<char*>(std::memchr(from, kCtrlZ, to - from))) {
-    range.has_ctrl_z = true;
-    to = ctrl_z;
+  // What comes before the first carriage return or Ctrl-Z is kept as it
+  // stands, its line feeds counted; the rest is read byte by byte.
+  char* rest = from + (count_until_carriage_return(from, to, &range.feeds) - from);
+  if (rest != to) {
+    if (auto* ctrl_z = static_cast<char*>(std::memchr(rest, kCtrlZ, to - rest))) {
+      range.has_ctrl_z = true;
+      to = ctrl_z;
+    }
+    to = drop_carriage_returns(rest, to);
+    range.feeds += line_feed_count(rest, to);
   }
-  to = drop_carriage_returns(from, to);
   range.kept = static_cast<std::size_t>(to - from);
-  range.feeds = line_feed_count(from, to);
 }
 
 // Moves each range's kept bytes down against the previous range's, in

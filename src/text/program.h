@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "text/byte_buffer.h"
+#include "text/text_writer.h"
 #include "text/unset_allocator.h"
 
 namespace blocos {
@@ -37,6 +38,10 @@ class Program {
   std::string_view lines(std::size_t first, std::size_t last) const {
     return text_.view().substr(starts_[first - 1],
                                           starts_[last - 1] - starts_[first - 1]);
+  }
+  // The same lines, as a writer takes them.
+  LineRun line_run(std::size_t first, std::size_t last) const {
+    return LineRun{text_.view(), starts_.data() + first - 1, last - first};
   }
   // The number of the line that holds the byte at `position` of text().
   std::size_t line_holding(std::size_t position) const {

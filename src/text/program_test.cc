@@ -124,6 +124,24 @@ TEST(Program, ReadsALongTextTheSameCutIntoRanges) {
   expect_cut_reads_alike(bytes, {2, 3, 7, 64}, "a long text");
 }
 
+// Long runs of lines with no carriage return, then one carriage return or
+// one Ctrl-Z: before, at and after the edges of blocks of bytes, and past
+// as many blocks as a count of them holds.
+TEST(Program, ReadsALongCleanTextUpToItsFirstCarriageReturnOrCtrlZ) {
+  std::string clean;
+  for (int line = 0; clean.size() < 10000; ++line) clean += "x" + std::to_string(line) + "=a+b\n";
+  for (char mark : {'\r', '\x1a'}) {
+    for (std::size_t at : {std::size_t{0}, std::size_t{15}, std::size_t{16}, std::size_t{17},
+                           std::size_t{4079}, std::size_t{4080}, std::size_t{4097},
+                           clean.size() - 1}) {
+      std::string bytes = clean;
+      bytes[at] = mark;
+      expect_cut_reads_alike(bytes, {2, 3}, std::to_string(at) + (mark == '\r' ? " CR" : " ^Z"));
+    }
+  }
+  expect_cut_reads_alike(clean, {2, 3}, "none");
+}
+
 TEST(Program, ManyMoreRangesThanBytes) {
   const Program program("a\r\nb", 1000);
   EXPECT_EQ(lines_of(program), (std::vector<std::string>{"a\n", "b"}));

@@ -37,6 +37,50 @@ char* copy_as_crlf(const char* from, const char* end, char* out) {
   return out;
 }
 
+// A line this long or shorter goes as its first thirty-two bytes at once,
+// where they can be read: whatever it holds, one copy and no branch.
+constexpr std::size_t kShortLine = 32;
+
+// Ends the copy at `out` of a line of `size` bytes, not empty, whose one
+// line feed can only be its last byte, `last`: puts that byte again, a line
+// feed as CR LF, and gives where the copy ends. `out` has room for the line
+// and one byte more.
+char* end_line(char* out, std::size_t size, char last) {
+  const std::size_t feed = last == '\n' ? 1 : 0;
+  out[size - 1] = static_cast<char>(last + ('\r' - '\n') * static_cast<int>(feed));
+  out[size] = '\n';
+  return out + size + feed;
+}
+
+// Copies the line [from, from + size), not empty, whose one line feed can
+// only be its last byte, to `out`, that line feed as CR LF; gives where the
+// copy ends. `out` has room for the line, one byte more and kShortLine
+// more; with `all_readable`, so are the kShortLine bytes from `from`.
+char* copy_line(const char* from, std::size_t size, char* out, bool all_readable) {
+  if (size <= kShortLine && all_readable) {
+    std::memcpy(out, from, kShortLine);
+  } else {
+    std::memcpy(out, from, size);
+  }
+  return end_line(out, size, from[size - 1]);
+}
+
+// Copies the `size` bytes from `from` to `out` reading none after them:
+// as few words as cover them, the last ones overlapping.
+void copy_exactly(const char* from, std::size_t size, char* out) {
+  if (size >= 8) {
+    for (std::size_t at = 0; at + 8 < size; at += 8) std::memcpy(out + at, from + at, 8);
+    std::memcpy(out + size - 8, from + size - 8, 8);
+  } else if (size >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + size - 4, from + size - 4, 4);
+  } else if (size > 0) {
+    out[0] = from[0];
+    out[size / 2] = from[size / 2];
+    out[size - 1] = from[size - 1];
+  }
+}
+
 }  // namespace
 
 TextWriter::TextWriter(ByteSink& sink)
@@ -62,6 +106,64 @@ void TextWriter::write(std::string_view text) {
     char* end = copy_as_crlf(piece.data(), piece.data() + piece.size(), buffer_ + used_);
     used_ = static_cast<std::size_t>(end - buffer_);
   }
+}
+
+// A line goes by the quick copy, in a loop of its own, while it is short,
+// starts at least kShortLine bytes before the text's end, as all but the
+// last few do, and the room left holds any short line. Any other line has
+// room made for it, and one too long for the buffer goes as any text does.
+// Where the copy is stays in locals, which the copies' stores could
+// otherwise be taken to change.
+void TextWriter::write(const LineRun& lines) {
+  const char* const text = lines.text.data();
+  const std::size_t* next = lines.starts;
+  const std::size_t* const starts_end = lines.starts + lines.count;
+  const std::size_t* quick_end = starts_end;
+  while (quick_end != next && lines.text.size() - *(quick_end - 1) < kShortLine) --quick_end;
+  char* out = buffer_ + used_;
+  char* room_end = buffer_ + capacity_;
+  constexpr std::ptrdiff_t kShortRoom = 2 * kShortLine + 1;
+  while (next != starts_end) {
+    for (; next < quick_end; ++next) {
+      const std::size_t start = next[0];
+      const std::size_t size = next[1] - start;
+      if (size > kShortLine || room_end - out < kShortRoom) break;
+      std::memcpy(out, text + start, kShortLine);
+      out = end_line(out, size, text[start + size - 1]);
+    }
+    if (next == starts_end) break;
+    const std::size_t start = next[0];
+    const std::size_t size = next[1] - start;
+    const std::size_t room = size + 1 + kShortLine;
+    const bool quick = next < quick_end;
+    ++next;
+    if (static_cast<std::size_t>(room_end - out) < room) {
+      used_ = static_cast<std::size_t>(out - buffer_);
+      make_room(room);
+      const bool fits = capacity_ - used_ >= room;
+      if (!fits) write(std::string_view(text + start, size));
+      out = buffer_ + used_;
+      room_end = buffer_ + capacity_;
+      if (!fits) continue;
+    }
+    out = copy_line(text + start, size, out, quick);
+  }
+  used_ = static_cast<std::size_t>(out - buffer_);
+}
+
+void TextWriter::write_line(std::string_view line) {
+  if (line.empty()) return;
+  const std::size_t room = line.size() + 1;
+  if (capacity_ - used_ < room) {
+    make_room(room);
+    if (capacity_ - used_ < room) {
+      write(line);
+      return;
+    }
+  }
+  char* out = buffer_ + used_;
+  copy_exactly(line.data(), line.size(), out);
+  used_ = static_cast<std::size_t>(end_line(out, line.size(), line.back()) - buffer_);
 }
 
 void TextWriter::make_room(std::size_t bytes) {

@@ -19,6 +19,15 @@ class ByteSink {
   virtual void write(std::string_view bytes) = 0;
 };
 
+// Lines of a text that follow each other, as a program holds them: line k
+// is text[starts[k], starts[k + 1]) for k below `count`, and its one line
+// feed, if it has one, is its last byte.
+struct LineRun {
+  std::string_view text;  // the whole text the lines are in
+  const std::size_t* starts;
+  std::size_t count;
+};
+
 // Text-mode writer: each line feed goes out as a carriage return and a line
 // feed. Buffers what it is given; flush() or destruction hands it on.
 class TextWriter {
@@ -33,6 +42,21 @@ class TextWriter {
   ~TextWriter() { flush(); }
 
   void write(std::string_view text);
+  // The same for lines whose line feeds are known to end them: no byte is
+  // looked at for one but a line's last.
+  void write(const LineRun& lines);
+  // The same for one line, its one line feed, if it has one, its last byte.
+  void write_line(std::string_view line);
+  // Room for up to `bytes` bytes, at most kMostInPlace, already in text
+  // mode (each line feed after its carriage return), to be made right in
+  // the writer's memory: the ones up to `end` go as they are with
+  // wrote_in_place(end), before anything else is written.
+  static constexpr std::size_t kMostInPlace = 256;
+  char* place_for(std::size_t bytes) {
+    if (capacity_ - used_ < bytes) make_room(bytes);
+    return buffer_ + used_;
+  }
+  void wrote_in_place(const char* end) { used_ = static_cast<std::size_t>(end - buffer_); }
   void flush();
 
  private:

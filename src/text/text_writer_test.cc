@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,99 @@ TEST(TextWriter, MemoryGrowsToHoldWhatIsWritten) {
   writer.write(std::string(200000, '\n'));
   writer.flush();
   EXPECT_EQ(memory.view(), as_crlf(text) + as_crlf(std::string(200000, '\n')));
+}
+
+
+// The starts of the lines of `text`, each cut after its line feed, then
+// its end.
+std::vector<std::size_t> line_starts(const std::string& text) {
+  std::vector<std::size_t> starts{0};
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' && at + 1 < text.size()) starts.push_back(at + 1);
+  }
+  if (!text.empty()) starts.push_back(text.size());
+  return starts;
+}
+
+// Lines of every length, up to the text's last bytes, the last with a line
+// feed or without, and one longer than the buffer.
+std::vector<std::string> texts_of_lines() {
+  std::string lines;
+  for (std::size_t size = 1; size < 70; ++size) {
+    lines += std::string(size - 1, static_cast<char>('a' + size % 26)) + "\n";
+  }
+  const std::string long_line = std::string(100000, 'w') + "\n";
+  return {lines,     lines + "x=1", lines + long_line + "y\n", lines + "a\nb\nc\nd\n" + long_line,
+          long_line, "\n\n\nz",     lines + "a\nbb\nc\nd\n"};
+}
+
+// Through a sink and into memory, every run of lines gives the same bytes
+// as one at a time.
+TEST(TextWriter, LinesGoAsAnyTextDoes) {
+  for (const std::string& text : texts_of_lines()) {
+    const std::vector<std::size_t> starts = line_starts(text);
+    const std::size_t count = starts.size() - 1;
+    for (std::size_t run : {std::size_t{1}, std::size_t{7}, count}) {
+      StringSink sink;
+      ByteBuffer memory("kept|");
+      {
+        TextWriter to_sink(sink);
+        TextWriter to_memory(memory);
+        for (std::size_t first = 0; first < count; first += run) {
+          const LineRun lines_run{text, starts.data() + first, std::min(run, count - first)};
+          to_sink.write(lines_run);
+          to_memory.write(lines_run);
+        }
+      }
+      EXPECT_EQ(sink.bytes(), as_crlf(text)) << count << " lines, runs of " << run;
+      EXPECT_EQ(memory.view(), "kept|" + as_crlf(text)) << count << " lines, runs of " << run;
+    }
+  }
+}
+
+// Each line on its own, in a string of its own, gives the same bytes too.
+TEST(TextWriter, ALineGoesAsAnyTextDoes) {
+  for (const std::string& text : texts_of_lines()) {
+    const std::vector<std::size_t> starts = line_starts(text);
+    StringSink sink;
+    ByteBuffer memory;
+    {
+      TextWriter to_sink(sink);
+      TextWriter to_memory(memory);
+      for (std::size_t k = 0; k + 1 < starts.size(); ++k) {
+        const std::string line = text.substr(starts[k], starts[k + 1] - starts[k]);
+        to_sink.write_line(line);
+        to_memory.write_line(line);
+        to_memory.write_line("");
+      }
+    }
+    EXPECT_EQ(sink.bytes(), as_crlf(text));
+    EXPECT_EQ(memory.view(), as_crlf(text));
+  }
+}
+
+// Bytes made in place go as they are, among the other writes, across the
+// buffer's end.
+TEST(TextWriter, BytesMadeInPlaceGoAsTheyAre) {
+  std::string expected;
+  StringSink sink;
+  ByteBuffer memory;
+  {
+    TextWriter to_sink(sink);
+    TextWriter to_memory(memory);
+    for (int i = 0; i < 20000; ++i) {
+      const std::string made = "\r\nH" + std::to_string(i) + "\r\n";
+      for (TextWriter* writer : {&to_sink, &to_memory}) {
+        writer->write("x\n");
+        char* at = writer->place_for(made.size() + 3);
+        made.copy(at, made.size());
+        writer->wrote_in_place(at + made.size());
+      }
+      expected += "x\r\n" + made;
+    }
+  }
+  EXPECT_EQ(sink.bytes(), expected);
+  EXPECT_EQ(memory.view(), expected);
 }
 
 }  // namespace
