@@ -246,13 +246,26 @@ bool word_after(std::uint64_t op, std::uint64_t blank, std::uint64_t stops, unsi
   return true;
 }
 
+// operand_name(line[begin, stop)).size(), for an operand that is not
+// empty: about one in five ends in ";", too many for a branch to foresee,
+// and hardly any in more than one such byte.
+std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
+  auto strips = [&line](unsigned end) {
+    char last = line[end - 1];
+    return static_cast<unsigned>(last == ';') | static_cast<unsigned>(last == '\n');
+  };
+  unsigned end = stop - strips(stop);
+  while (end > begin && strips(end) != 0) --end;
+  return end - begin;
+}
+
 // The usual line: shorter than 64 bytes, its first "=" after its first
 // byte, and no ":" before the one a ":=" puts there. No label is then set
 // aside, and the target is the text before the first "="; the fields are
 // found with a few searches of the masks, each the one the general scan
 // (Scan) makes for such a line. Fills `scanned` and gives true for such a
 // line, or for one without "="; gives false for any other.
-bool scan_usual_line(std::string_view line, ScannedLine& scanned) {
+[[gnu::always_inline]] inline bool scan_usual_line(std::string_view line, ScannedLine& scanned) {
   const ByteMasks m = byte_masks(line.data(), line.size());
   const auto size = static_cast<unsigned>(line.size());
   const std::uint64_t eq = m.of[kEqualsByte];
@@ -278,14 +291,21 @@ bool scan_usual_line(std::string_view line, ScannedLine& scanned) {
   scanned.rewrite_keeps_fields = (operators & ((std::uint64_t{1} << fe) - 1)) == 0;
   scanned.kept = first_at(~blank, fe + 1);
   if (operators == 0) return true;
-  unsigned k = m.of[kPlusByte] != 0 ? 0 : m.of[kMinusByte] != 0 ? 1 : m.of[kTimesByte] != 0 ? 2 : 3;
-  const std::uint64_t op = m.of[kPlusByte + k];
-  scanned.op = vet[k];
+  // The first of vet that the line has, wherever it stands: chosen with no
+  // branch, since which it is varies from line to line.
+  std::uint64_t op = m.of[kOverByte];
+  char symbol = vet[3];
+  for (unsigned k = 3; k-- > 0;) {
+    const std::uint64_t found = m.of[kPlusByte + k];
+    op = found != 0 ? found : op;
+    symbol = found != 0 ? vet[k] : symbol;
+  }
+  scanned.op = symbol;
   const std::uint64_t stops = blank | op | end;
   unsigned begin = 0;
   if (word_after(op, blank, stops, size, fe + 1, &begin, &stop)) {
     scanned.first = std::string_view(line.data() + begin, stop - begin);
-    scanned.first_name = operand_name(scanned.first).size();
+    scanned.first_name = name_size(line, begin, stop);
     scanned.unary = (op >> (fe + 1) & 1) != 0;
   }
   if (word_after(op, blank, stops, size, static_cast<unsigned>(__builtin_ctzll(op)), &begin,
@@ -294,7 +314,7 @@ bool scan_usual_line(std::string_view line, ScannedLine& scanned) {
     if ((feeds >> begin & 1) != 0) begin = std::min(stop, first_at(~feeds, begin));
     stop = std::min(stop, first_at(feeds | end, begin));
     scanned.second = std::string_view(line.data() + begin, stop - begin);
-    if (stop > begin) scanned.second_name = operand_name(scanned.second).size();
+    if (stop > begin) scanned.second_name = name_size(line, begin, stop);
   }
   return true;
 }
