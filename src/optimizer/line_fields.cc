@@ -233,17 +233,23 @@ unsigned first_at(std::uint64_t bits, unsigned from) {
   return static_cast<unsigned>(__builtin_ctzll(bits & (~std::uint64_t{0} << from)));
 }
 
-// The first word after the run of the operator whose bytes are `op` at
-// `from`, up to the next blank or operator byte: [*begin, *end), or false
-// for none. `stops` has the bits past the line's end set.
-bool word_after(std::uint64_t op, std::uint64_t blank, std::uint64_t stops, unsigned size,
-                unsigned from, unsigned* begin, unsigned* end) {
-  from = first_at(~op, from);  // ~op has the bits past the end set
+// The first word from `from` on, past blanks, up to the next blank or
+// operator byte: [*begin, *end), or false for none or for an operator byte
+// first. `stops` has the bits past the line's end set.
+bool word_from(std::uint64_t op, std::uint64_t blank, std::uint64_t stops, unsigned size,
+               unsigned from, unsigned* begin, unsigned* end) {
   from = first_at(~blank, from);
   if (from == size || (op >> from & 1) != 0) return false;
   *begin = from;
   *end = first_at(stops, from);
   return true;
+}
+
+// The same after the run of the operator whose bytes are `op` at `from`.
+bool word_after(std::uint64_t op, std::uint64_t blank, std::uint64_t stops, unsigned size,
+                unsigned from, unsigned* begin, unsigned* end) {
+  // ~op has the bits past the end set
+  return word_from(op, blank, stops, size, first_at(~op, from), begin, end);
 }
 
 // operand_name(line[begin, stop)).size(), for an operand that is not
@@ -303,10 +309,13 @@ std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
   scanned.op = symbol;
   const std::uint64_t stops = blank | op | end;
   unsigned begin = 0;
-  if (word_after(op, blank, stops, size, fe + 1, &begin, &stop)) {
+  // Most lines do not negate: no run of the operator to skip after the "=".
+  const bool unary = (op >> (fe + 1) & 1) != 0;
+  if (word_from(op, blank, stops, size, unary ? first_at(~op, fe + 1) : fe + 1, &begin,
+                &stop)) {
     scanned.first = std::string_view(line.data() + begin, stop - begin);
     scanned.first_name = name_size(line, begin, stop);
-    scanned.unary = (op >> (fe + 1) & 1) != 0;
+    scanned.unary = unary;
   }
   if (word_after(op, blank, stops, size, static_cast<unsigned>(__builtin_ctzll(op)), &begin,
                  &stop)) {
