@@ -252,13 +252,23 @@ bool word_after(std::uint64_t op, std::uint64_t blank, std::uint64_t stops, unsi
   return word_from(op, blank, stops, size, first_at(~op, from), begin, end);
 }
 
+// Whether each byte is one an operand's name leaves out (";" and line
+// feeds): one load tells, where two compares would.
+struct Strips {
+  unsigned char of[256] = {};
+  constexpr Strips() {
+    of[static_cast<unsigned char>(';')] = 1;
+    of[static_cast<unsigned char>('\n')] = 1;
+  }
+};
+constexpr Strips kStrips;
+
 // operand_name(line[begin, stop)).size(), for an operand that is not
 // empty: about one in five ends in ";", too many for a branch to foresee,
 // and hardly any in more than one such byte.
 std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
   auto strips = [&line](unsigned end) {
-    char last = line[end - 1];
-    return static_cast<unsigned>(last == ';') | static_cast<unsigned>(last == '\n');
+    return unsigned{kStrips.of[static_cast<unsigned char>(line[end - 1])]};
   };
   unsigned end = stop - strips(stop);
   while (end > begin && strips(end) != 0) --end;
