@@ -310,13 +310,12 @@ std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
   // The first of vet that the line has, wherever it stands: chosen with no
   // branch, since which it is varies from line to line.
   std::uint64_t op = m.of[kOverByte];
-  char symbol = vet[3];
   for (unsigned k = 3; k-- > 0;) {
     const std::uint64_t found = m.of[kPlusByte + k];
     op = found != 0 ? found : op;
-    symbol = found != 0 ? vet[k] : symbol;
   }
-  scanned.op = symbol;
+  const auto first_op = static_cast<unsigned>(__builtin_ctzll(op));
+  scanned.op = line[first_op];
   const std::uint64_t stops = blank | op | end;
   unsigned begin = 0;
   // Most lines do not negate: no run of the operator to skip after the "=".
@@ -327,8 +326,7 @@ std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
     scanned.first_name = name_size(line, begin, stop);
     scanned.unary = unary;
   }
-  if (word_after(op, blank, stops, size, static_cast<unsigned>(__builtin_ctzll(op)), &begin,
-                 &stop)) {
+  if (word_after(op, blank, stops, size, first_op, &begin, &stop)) {
     const std::uint64_t feeds = m.of[kLineFeedByte];
     if ((feeds >> begin & 1) != 0) begin = std::min(stop, first_at(~feeds, begin));
     stop = std::min(stop, first_at(feeds | end, begin));
