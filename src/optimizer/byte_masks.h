@@ -100,8 +100,9 @@ inline int kind_of(char c) {
 }  // namespace byte_masks_detail
 
 // The kinds of the `size` bytes at `bytes`, at most 64; the bits past
-// `size` are clear.
-inline ByteMasks byte_masks(const char* bytes, std::size_t size) {
+// `size` are clear. Made where they are searched, so that they stay in
+// registers.
+[[gnu::always_inline]] inline ByteMasks byte_masks(const char* bytes, std::size_t size) {
   ByteMasks masks;
 #if defined(__SSE2__)
   using byte_masks_detail::add_kinds;

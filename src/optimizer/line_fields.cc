@@ -275,19 +275,25 @@ std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
   return end - begin;
 }
 
-// The usual line: shorter than 64 bytes, its first "=" after its first
-// byte, and no ":" before the one a ":=" puts there. No label is then set
-// aside, and the target is the text before the first "="; the fields are
-// found with a few searches of the masks, each the one the general scan
-// (Scan) makes for such a line. Fills `scanned` and gives true for such a
-// line, or for one without "="; gives false for any other.
+// The usual line: shorter than 64 bytes and its first "=" after its first
+// byte. Most have no ":" before the one a ":=" puts there: no label is
+// then set aside, and the target is the text before the first "=". The
+// fields are found with a few searches of the masks, each the one the
+// general scan (Scan) makes for such a line. Where the line's text starts
+// decides only its target and whether a rewrite keeps its fields: a line
+// with labels (`kLabels`), which the general scan sets aside, is scanned
+// the same way but for those two. Fills `scanned` and gives true for such
+// a line, or for one without "="; gives false for any other, before it
+// fills any field.
+template <bool kLabels>
 [[gnu::always_inline]] inline bool scan_usual_line(std::string_view line, ScannedLine& scanned) {
   const ByteMasks m = byte_masks(line.data(), line.size());
   const auto size = static_cast<unsigned>(line.size());
   const std::uint64_t eq = m.of[kEqualsByte];
   if (eq == 0) return true;
   const auto fe = static_cast<unsigned>(__builtin_ctzll(eq));
-  if (fe == 0 || (m.of[kColonByte] & ((std::uint64_t{1} << (fe - 1)) - 1)) != 0) return false;
+  const bool labelled = fe > 0 && (m.of[kColonByte] & ((std::uint64_t{1} << (fe - 1)) - 1)) != 0;
+  if (fe == 0 || labelled != kLabels) return false;
   const std::uint64_t end = ~std::uint64_t{0} << size;
   const std::uint64_t blank = m.of[kBlankByte];
   scanned.assignment = true;
@@ -298,13 +304,23 @@ std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
       break;
     }
   }
-  // Neither search passes the "=" at fe.
-  unsigned from = first_at(~blank, 0);
-  unsigned stop = first_at(blank | eq, from);
-  if (stop == fe && stop > from && line[stop - 1] == ':') --stop;
-  scanned.target = std::string_view(line.data() + from, stop - from);
+  bool starts_with_equals = false;
+  if constexpr (kLabels) {
+    ShortLineBits bits(line, m);
+    Scan<ShortLineBits> scan{line, bits};
+    std::size_t start = scan.text_start(fe);
+    scanned.target = scan.target(start, fe);
+    starts_with_equals = scan.is(start, kEqualsByte);
+  } else {
+    // Neither search passes the "=" at fe.
+    unsigned from = first_at(~blank, 0);
+    unsigned stop = first_at(blank | eq, from);
+    if (stop == fe && stop > from && line[stop - 1] == ':') --stop;
+    scanned.target = std::string_view(line.data() + from, stop - from);
+  }
   const std::uint64_t operators = m.operators();
-  scanned.rewrite_keeps_fields = (operators & ((std::uint64_t{1} << fe) - 1)) == 0;
+  scanned.rewrite_keeps_fields =
+      (operators & ((std::uint64_t{1} << fe) - 1)) == 0 && !starts_with_equals;
   scanned.kept = first_at(~blank, fe + 1);
   if (operators == 0) return true;
   // The first of vet that the line has, wherever it stands: chosen with no
@@ -318,6 +334,7 @@ std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
   scanned.op = line[first_op];
   const std::uint64_t stops = blank | op | end;
   unsigned begin = 0;
+  unsigned stop = 0;
   // Most lines do not negate: no run of the operator to skip after the "=".
   const bool unary = (op >> (fe + 1) & 1) != 0;
   if (word_from(op, blank, stops, size, unary ? first_at(~op, fe + 1) : fe + 1, &begin,
@@ -334,6 +351,12 @@ std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
     if (stop > begin) scanned.second_name = name_size(line, begin, stop);
   }
   return true;
+}
+
+// A usual line with labels is scanned in a function of its own, for the
+// same reason as any other line.
+[[gnu::noinline]] bool scan_labelled_line(std::string_view line, ScannedLine& scanned) {
+  return scan_usual_line<true>(line, scanned);
 }
 
 // Any other line is scanned in a function of its own: the usual line's
@@ -353,7 +376,8 @@ std::size_t name_size(std::string_view line, unsigned begin, unsigned stop) {
 
 ScannedLine scan_line(std::string_view line) {
   ScannedLine scanned;
-  if (line.size() >= 64 || !scan_usual_line(line, scanned)) scan_other_line(line, scanned);
+  if (line.size() < 64 && scan_usual_line<false>(line, scanned)) return scanned;
+  if (line.size() >= 64 || !scan_labelled_line(line, scanned)) scan_other_line(line, scanned);
   return scanned;
 }
 
