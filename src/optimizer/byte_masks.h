@@ -39,26 +39,29 @@ struct ByteMasks {
 namespace byte_masks_detail {
 
 #if defined(__SSE2__)
-// Sixteen bytes from `bytes`, or `size` of them, less than 16, and zeros:
-// loads that overlap stay inside the bytes given.
+// At most 16 bytes from `bytes`, `size` of them, and zeros: loads that
+// overlap stay inside the bytes given. Most lines have from 8 to 16 bytes,
+// which take one way, with no branch on their size.
 inline __m128i load_up_to_16(const char* bytes, std::size_t size) {
   auto load = [bytes](std::size_t at, auto part) {
     std::memcpy(&part, bytes + at, sizeof part);
     return std::uint64_t{part};
   };
-  if (size >= 16) return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
   std::uint64_t low = 0;
   std::uint64_t high = 0;
-  if (size > 8) {
+  if (size >= 8) {
     low = load(0, std::uint64_t{});
-    high = load(size - 8, std::uint64_t{}) >> (8 * (16 - size));
+    // The last 8 bytes, less those `low` holds; none for 8.
+    high = load(size - 8, std::uint64_t{}) >> (8 * (16 - size) & 63);
+    high = size > 8 ? high : 0;
   } else if (size >= 4) {
     low = load(0, std::uint32_t{}) | load(size - 4, std::uint32_t{}) << (8 * (size - 4));
   } else if (size > 0) {
     low = load(0, std::uint8_t{}) | load(size / 2, std::uint8_t{}) << (8 * (size / 2)) |
           load(size - 1, std::uint8_t{}) << (8 * (size - 1));
   }
-  return _mm_set_epi64x(static_cast<long long>(high), static_cast<long long>(low));
+  return _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(low)),
+                            _mm_cvtsi64_si128(static_cast<long long>(high)));
 }
 
 inline std::uint64_t equal_bytes(__m128i bytes, char c) {
@@ -97,23 +100,25 @@ inline int kind_of(char c) {
 }  // namespace byte_masks_detail
 
 // The kinds of the `size` bytes at `bytes`, at most 64; the bits past
-// `size` are clear.
-inline ByteMasks byte_masks(const char* bytes, std::size_t size) {
+// `size` are clear. Made where they are searched, so that they stay in
+// registers.
+[[gnu::always_inline]] inline ByteMasks byte_masks(const char* bytes, std::size_t size) {
   ByteMasks masks;
 #if defined(__SSE2__)
   using byte_masks_detail::add_kinds;
   using byte_masks_detail::load_up_to_16;
-  if (size < 16) {
+  if (size <= 16) {
     add_kinds(load_up_to_16(bytes, size), 0, masks);
     return masks;
   }
   // The last 16 overlap the ones before them: a byte classed twice sets
   // the same bits.
-  for (unsigned at = 0; at + 16 < size; at += 16) {
-    add_kinds(load_up_to_16(bytes + at, 16), at, masks);
-  }
+  auto sixteen = [bytes](unsigned at) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+  };
+  for (unsigned at = 0; at + 16 < size; at += 16) add_kinds(sixteen(at), at, masks);
   auto last = static_cast<unsigned>(size - 16);
-  add_kinds(load_up_to_16(bytes + last, 16), last, masks);
+  add_kinds(sixteen(last), last, masks);
 #else
   for (std::size_t i = 0; i < size; ++i) {
     int kind = byte_masks_detail::kind_of(bytes[i]);

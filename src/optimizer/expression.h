@@ -26,9 +26,12 @@ std::optional<se> recorded_expression(const Fields& fields);
 namespace expression_detail {
 
 // Whether two texts, neither empty, differ: most names that differ differ
-// in size or in their last byte, with no call to compare them.
+// in size or in their last byte, with no call to compare them, and told by
+// one branch, since which of the two tells varies from line to line.
 inline bool differ(std::string_view a, std::string_view b) {
-  return a.size() != b.size() || a.back() != b.back() || a != b;
+  return (static_cast<unsigned>(a.size() != b.size()) |
+          static_cast<unsigned>(a.back() != b.back())) != 0 ||
+         a != b;
 }
 
 }  // namespace expression_detail

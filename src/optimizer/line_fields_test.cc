@@ -133,8 +133,9 @@ TEST(LineFields, EverySizeOfLineFindsWhatTheRulesFind) {
 // programs and the tables' lines, taking variables with and without an
 // operator, "=", "goto" or a line feed, once and more than once.
 TEST(LineFields, ARewrittenLinesFieldsAreTheOnesItsTextHas) {
-  std::vector<std::string> lines = {"x=a+b\n", "=a+b\n", "L1: =a+b\n", "a+b=c+d\n",
-                                    "x := a * b;\n", "L: y=a-b", "x==a+b\n", "x = -a\n"};
+  std::vector<std::string> lines = {"x=a+b\n",      "=a+b\n",     "L1: =a+b\n", "a+b=c+d\n",
+                                    "x := a * b;\n", "L: y=a-b",    "x==a+b\n",   "x = -a\n",
+                                    "L1: L2: x=a+b\n", "L1:x:=a*b;\n", "L1: a+b=c-d\n"};
   for (std::uint32_t seed = 1; seed <= 200; ++seed) {
     blocos::Program program(blocos_test::generate_program(seed, 30));
     for (std::size_t n = 1; n <= program.line_count(); ++n) {
@@ -185,6 +186,8 @@ TEST(LineFields, AScanKeepsWhatItsFieldsAndTextTell) {
       "x=a+\n\n",         "x=\n+b\n",         "x=+\n",           "a=c\n",
       "x=a+ \n",          "a:b=c+d\n",        "a:=b:=c+d\n",     "a+b=c+d\n",
       "x = a + b",       "=",                "x=",               "",
+      "L1: L2: x=a+b\n",  "L1: =a+b\n",       "L1 : y=-a;\n",     "L1:x:=a*b\n",
+      "L1: x = a\n",      "L1: goto L2\n",    "L1: a:b=c/d;;\n",  "L1:\tx\t=\ta-b\n",
   };
   for (const char* line : lines) {
     ScannedLine scanned = scan_line(line);

@@ -90,9 +90,7 @@ class TextKeys {
       std::memcpy(&part, bytes + at, sizeof part);
       return std::uint64_t{part};
     };
-    if (size == 8) {
-      word = load(0, std::uint64_t{});
-    } else if (size >= 4) {
+    if (size >= 4) {  // 8 as well: one branch fewer for the many shorter names
       word = load(0, std::uint32_t{}) | load(size - 4, std::uint32_t{}) << (8 * (size - 4));
     } else if (size > 0) {
       word = load(0, std::uint8_t{}) | load(size / 2, std::uint8_t{}) << (8 * (size / 2)) |
