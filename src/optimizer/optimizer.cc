@@ -123,7 +123,7 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
         if (later != nullptr) prefetch_to_read(programa.line(linha + kExpressionsAhead).data());
         parser.prefetch_value(step(linha + kValuesAhead));
         parser.prefetch_holder(step(linha + kHoldersAhead));
-        return parser.line(line, prepared, linha);
+        return parser.line(line, prepared, step(linha), linha);
       },
       visit, told == LinesTold::kRewritten);
 }

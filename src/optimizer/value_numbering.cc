@@ -28,7 +28,15 @@ std::string_view ValueNumberingPass::line(std::string_view text, std::size_t pos
 std::string_view ValueNumberingPass::line(std::string_view text,
                                           const PreparedStatement& prepared,
                                           std::size_t position) {
-  std::string_view result = run(text, prepared, position);
+  return line(text, prepared, Ahead{}, position);
+}
+
+std::string_view ValueNumberingPass::line(std::string_view text,
+                                          const PreparedStatement& prepared, const Ahead& ahead,
+                                          std::size_t position) {
+  // Numbers found in a block before this one are another block's.
+  std::string_view result =
+      run(text, prepared, ahead.block == blocks_ ? ahead : Ahead{}, position);
   if (values_.size() + holders_.size() > collect_at_) {
     if (moved_) {
       collect();
@@ -68,27 +76,37 @@ void ValueNumberingPass::prefetch_states(const PreparedStatement& later) const {
 ValueNumberingPass::Ahead ValueNumberingPass::prefetch_expression(
     const PreparedStatement& later) const {
   const Statement& statement = later.statement;
-  if (statement.kind != StatementKind::kPlain || statement.op == '=') return Ahead{};
-  auto value = [this](const TextKey& operand) -> std::optional<std::uint64_t> {
+  Ahead ahead;
+  if (statement.kind != StatementKind::kPlain && statement.kind != StatementKind::kTarget) {
+    return ahead;
+  }
+  auto id = [this](const TextKey& key) { return name_ids_.find(key).value_or(kNone); };
+  ahead.block = blocks_;
+  ahead.target = id(later.target);
+  if (statement.kind != StatementKind::kPlain) return ahead;
+  ahead.first = id(later.first);
+  const bool binary = !statement.second.empty();
+  if (binary) ahead.second = id(later.second);
+  if (statement.op == '=') return ahead;
+  auto value = [this](const TextKey& operand, std::uint32_t id) -> std::optional<std::uint64_t> {
     // A literal's value is its expression's: fetched no further ahead.
-    if (is_literal(operand.text)) return std::nullopt;
-    std::optional<std::uint32_t> id = name_ids_.find(operand);
-    if (!id || *id >= names_.size()) return std::nullopt;
-    const Name& n = names_[*id];
+    if (is_literal(operand.text) || id >= names_.size()) return std::nullopt;
+    const Name& n = names_[id];
     if (n.value == kNone || n.epoch != epoch_) return std::nullopt;
     return n.value;
   };
-  std::optional<std::uint64_t> a = value(later.first);
-  if (!a) return Ahead{};
+  std::optional<std::uint64_t> a = value(later.first, ahead.first);
+  if (!a) return ahead;
   std::uint64_t b = 0;
-  if (!statement.second.empty()) {
-    std::optional<std::uint64_t> second = value(later.second);
-    if (!second) return Ahead{};
+  if (binary) {
+    std::optional<std::uint64_t> second = value(later.second, ahead.second);
+    if (!second) return ahead;
     b = *second;
   }
   if ((statement.op == '+' || statement.op == '*') && b < *a) std::swap(*a, b);
-  Ahead ahead{true, static_cast<std::uint32_t>(kOperators.find(statement.op)), *a << 32 | b,
-              kNone};
+  ahead.expression = true;
+  ahead.op = static_cast<std::uint32_t>(kOperators.find(statement.op));
+  ahead.key = *a << 32 | b;
   expressions_[ahead.op].prefetch(ahead.key);
   return ahead;
 }
@@ -108,7 +126,7 @@ void ValueNumberingPass::prefetch_holder(const Ahead& later) const {
 }
 
 std::string_view ValueNumberingPass::run(std::string_view text,
-                                         const PreparedStatement& prepared,
+                                         const PreparedStatement& prepared, const Ahead& ahead,
                                          std::size_t position) {
   const Statement& statement = prepared.statement;
   switch (statement.kind) {
@@ -121,19 +139,20 @@ std::string_view ValueNumberingPass::run(std::string_view text,
       moved_ = true;
       return text;
     case StatementKind::kMentioned:
-      for_each_name(text, [&](std::string_view n) { forget(name_ids_.key(n), position); });
+      for_each_name(text, [&](std::string_view n) { forget(Named{name_ids_.key(n)}, position); });
       return text;
     case StatementKind::kTarget:
-      forget(prepared.target, position);
+      forget(Named{prepared.target, ahead.target}, position);
       return text;
     case StatementKind::kPlain:
       break;
   }
+  const Named first{prepared.first, ahead.first};
+  const Named second{prepared.second, ahead.second};
   std::uint32_t value =
-      statement.op == '=' ? value_of(prepared.first)
-                          : value_of_expression(statement.op, prepared.first,
-                                                statement.second.empty() ? nullptr
-                                                                         : &prepared.second,
+      statement.op == '=' ? value_of(first)
+                          : value_of_expression(statement.op, first,
+                                                statement.second.empty() ? nullptr : &second,
                                                 position);
   if (statement.op != '=') {
     if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
@@ -149,7 +168,7 @@ std::string_view ValueNumberingPass::run(std::string_view text,
       }
     }
   }
-  assign(prepared.target, value, position);
+  assign(Named{prepared.target, ahead.target}, value, position);
   return text;
 }
 
@@ -160,19 +179,14 @@ std::string_view ValueNumberingPass::holder_text(const Value& value, std::uint32
   return PackedText{value.first_word, value.first_size}.unpacked(bytes);
 }
 
-ValueNumberingPass::Name& ValueNumberingPass::name(std::uint32_t id) {
-  if (id >= names_.size()) names_.resize(id + 1);
-  return names_[id];
-}
-
 std::uint32_t ValueNumberingPass::new_value() {
   values_.push_back(Value{});
   return static_cast<std::uint32_t>(values_.size() - 1);
 }
 
-std::uint32_t ValueNumberingPass::value_of(const TextKey& operand) {
-  if (is_literal(operand.text)) return value_of_expression('#', operand, nullptr, 0);
-  std::uint32_t id = name_ids_.id(operand);
+std::uint32_t ValueNumberingPass::value_of(const Named& operand) {
+  if (is_literal(operand.key.text)) return value_of_expression('#', operand, nullptr, 0);
+  std::uint32_t id = id_of(operand);
   Name& n = name(id);
   if (n.value == kNone || n.epoch != epoch_) {
     current_.push_back(id);
@@ -184,13 +198,13 @@ std::uint32_t ValueNumberingPass::value_of(const TextKey& operand) {
   return n.value;
 }
 
-std::uint32_t ValueNumberingPass::value_of_expression(char op, const TextKey& first,
-                                                      const TextKey* second,
+std::uint32_t ValueNumberingPass::value_of_expression(char op, const Named& first,
+                                                      const Named* second,
                                                       std::size_t position) {
   std::uint64_t a;
   std::uint64_t b = 0;
   if (op == '#') {
-    a = name_ids_.id(first);
+    a = id_of(first);
   } else {
     a = value_of(first);
     if (second != nullptr) b = value_of(*second);
@@ -224,9 +238,9 @@ std::optional<std::uint32_t> ValueNumberingPass::oldest_holder(std::uint32_t val
 
 // A variable that already holds the value keeps holding it from when it
 // began to: `x = a + b`, `x = b + a` leaves x the holder since the first.
-void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
+void ValueNumberingPass::assign(const Named& text, std::uint32_t value,
                                 std::size_t position) {
-  std::uint32_t id = name_ids_.id(text);
+  std::uint32_t id = id_of(text);
   Name& n = name(id);
   if (n.value == value && n.epoch == epoch_) return;
   if (n.value != kNone && n.epoch == epoch_) {
@@ -238,7 +252,7 @@ void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
   n.epoch = epoch_;
   n.stamp = ++stamps_;
   n.since = static_cast<std::uint32_t>(position);
-  add_holder(id, n.stamp, value, &text);
+  add_holder(id, n.stamp, value, &text.key);
 }
 
 void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
@@ -261,7 +275,7 @@ void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std
   v.last_holder = index;
 }
 
-void ValueNumberingPass::forget(const TextKey& text, std::size_t position) {
+void ValueNumberingPass::forget(const Named& text, std::size_t position) {
   assign(text, new_value(), position);
 }
 
@@ -352,6 +366,7 @@ void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
 }
 
 void ValueNumberingPass::end_block() {
+  ++blocks_;
   name_ids_.clear();
   names_.clear();
   for (auto& table : expressions_) table.clear();
