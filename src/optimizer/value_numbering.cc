@@ -17,6 +17,9 @@ namespace {
 
 bool is_literal(std::string_view operand) { return operand[0] >= '0' && operand[0] <= '9'; }
 
+// A look-ahead that found nothing: every name of its line is looked up.
+constexpr ValueNumberingPass::Ahead kNothingFound{};
+
 }  // namespace
 
 std::string_view ValueNumberingPass::line(std::string_view text, std::size_t position) {
@@ -28,7 +31,7 @@ std::string_view ValueNumberingPass::line(std::string_view text, std::size_t pos
 std::string_view ValueNumberingPass::line(std::string_view text,
                                           const PreparedStatement& prepared,
                                           std::size_t position) {
-  return line(text, prepared, Ahead{}, position);
+  return line(text, prepared, kNothingFound, position);
 }
 
 std::string_view ValueNumberingPass::line(std::string_view text,
@@ -36,7 +39,7 @@ std::string_view ValueNumberingPass::line(std::string_view text,
                                           std::size_t position) {
   // Numbers found in a block before this one are another block's.
   std::string_view result =
-      run(text, prepared, ahead.block == blocks_ ? ahead : Ahead{}, position);
+      run(text, prepared, ahead.block == blocks_ ? ahead : kNothingFound, position);
   if (values_.size() + holders_.size() > collect_at_) {
     if (moved_) {
       collect();
@@ -73,21 +76,21 @@ void ValueNumberingPass::prefetch_states(const PreparedStatement& later) const {
 
 // The key is the one the line would look up, if its operands kept the
 // values they hold now.
-ValueNumberingPass::Ahead ValueNumberingPass::prefetch_expression(
-    const PreparedStatement& later) const {
+void ValueNumberingPass::prefetch_expression(const PreparedStatement& later,
+                                             Ahead& ahead) const {
   const Statement& statement = later.statement;
-  Ahead ahead;
+  ahead = Ahead{};
   if (statement.kind != StatementKind::kPlain && statement.kind != StatementKind::kTarget) {
-    return ahead;
+    return;
   }
   auto id = [this](const TextKey& key) { return name_ids_.find(key).value_or(kNone); };
   ahead.block = blocks_;
   ahead.target = id(later.target);
-  if (statement.kind != StatementKind::kPlain) return ahead;
+  if (statement.kind != StatementKind::kPlain) return;
   ahead.first = id(later.first);
   const bool binary = !statement.second.empty();
   if (binary) ahead.second = id(later.second);
-  if (statement.op == '=') return ahead;
+  if (statement.op == '=') return;
   auto value = [this](const TextKey& operand, std::uint32_t id) -> std::optional<std::uint64_t> {
     // A literal's value is its expression's: fetched no further ahead.
     if (is_literal(operand.text) || id >= names_.size()) return std::nullopt;
@@ -96,11 +99,11 @@ ValueNumberingPass::Ahead ValueNumberingPass::prefetch_expression(
     return n.value;
   };
   std::optional<std::uint64_t> a = value(later.first, ahead.first);
-  if (!a) return ahead;
+  if (!a) return;
   std::uint64_t b = 0;
   if (binary) {
     std::optional<std::uint64_t> second = value(later.second, ahead.second);
-    if (!second) return ahead;
+    if (!second) return;
     b = *second;
   }
   if ((statement.op == '+' || statement.op == '*') && b < *a) std::swap(*a, b);
@@ -108,7 +111,6 @@ ValueNumberingPass::Ahead ValueNumberingPass::prefetch_expression(
   ahead.op = static_cast<std::uint32_t>(kOperators.find(statement.op));
   ahead.key = *a << 32 | b;
   expressions_[ahead.op].prefetch(ahead.key);
-  return ahead;
 }
 
 void ValueNumberingPass::prefetch_value(Ahead& later) const {

@@ -85,7 +85,8 @@ class ValueNumberingPass {
     std::uint32_t first = kNone;
     std::uint32_t second = kNone;
   };
-  Ahead prefetch_expression(const PreparedStatement& later) const;
+  // Filled in place: the steps of the lines ahead are kept where they are.
+  void prefetch_expression(const PreparedStatement& later, Ahead& ahead) const;
   void prefetch_value(Ahead& later) const;
   void prefetch_holder(const Ahead& later) const;
   // A prepared line fed with what prefetch_expression() found of it some

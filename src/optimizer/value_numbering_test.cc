@@ -175,7 +175,8 @@ TEST(ValueNumbering, NamesFoundAheadOfALineHoldOnlyInTheirBlock) {
   PreparedStatement later;
   pass.preparer().prepare("z = q - p\n", later);
   pass.line("p = q\n", 1);
-  ValueNumberingPass::Ahead ahead = pass.prefetch_expression(later);
+  ValueNumberingPass::Ahead ahead;
+  pass.prefetch_expression(later, ahead);
   EXPECT_EQ(pass.line("z = q - p\n", later, ahead, 2), "z = q - p\n");
   pass.end_block();
   EXPECT_EQ(pass.line("r = p - q\n", 3), "r = p - q\n");
@@ -183,7 +184,9 @@ TEST(ValueNumbering, NamesFoundAheadOfALineHoldOnlyInTheirBlock) {
   EXPECT_EQ(pass.line("y = p - q\n", 5), "y =  r\n");
   PreparedStatement copy;
   pass.preparer().prepare("w = q - p\n", copy);
-  EXPECT_EQ(pass.line("w = q - p\n", copy, pass.prefetch_expression(copy), 6), "w =  z\n");
+  ValueNumberingPass::Ahead fresh;
+  pass.prefetch_expression(copy, fresh);
+  EXPECT_EQ(pass.line("w = q - p\n", copy, fresh, 6), "w =  z\n");
 }
 
 // Whole programs as one block through a pass that lets go of unreachable
