@@ -108,7 +108,7 @@ void ValueNumberingPass::prefetch_expression(const PreparedStatement& later,
   }
   if ((statement.op == '+' || statement.op == '*') && b < *a) std::swap(*a, b);
   ahead.expression = true;
-  ahead.op = static_cast<std::uint32_t>(kOperators.find(statement.op));
+  ahead.op = operator_index(statement.op);
   ahead.key = *a << 32 | b;
   expressions_[ahead.op].prefetch(ahead.key);
 }
@@ -212,7 +212,7 @@ std::uint32_t ValueNumberingPass::value_of_expression(char op, const Named& firs
     if (second != nullptr) b = value_of(*second);
     if ((op == '+' || op == '*') && b < a) std::swap(a, b);
   }
-  auto index = static_cast<std::uint32_t>(kOperators.find(op));
+  const std::uint32_t index = operator_index(op);
   std::uint32_t& value = expressions_[index][a << 32 | b];
   if (value == 0) {
     value = new_value() + 1;  // stored as value + 1: 0 is absent
@@ -298,8 +298,8 @@ void ValueNumberingPass::collect() {
 // the entries are in the order they were made: one walk over them, oldest
 // first, finds every operand reached before the entries that use it.
 std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
-  const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
-  const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
+  const std::uint32_t kUnary = operator_index('~');
+  const std::uint32_t kLiteral = operator_index('#');
   std::vector<std::uint8_t> reached(values_.size(), 0);
   for (std::uint32_t id : current_) reached[names_[id].value] = 1;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -340,8 +340,8 @@ void ValueNumberingPass::keep_current_holders() {
 // The kept values and entries move down in place, each to a place already
 // passed: the chunks stay the tables', with no new room to fill.
 void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
-  const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
-  const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
+  const std::uint32_t kUnary = operator_index('~');
+  const std::uint32_t kLiteral = operator_index('#');
   std::vector<std::uint32_t> number(values_.size(), kNone);
   std::uint32_t values = 0;
   for (std::uint32_t v = 0; v < values_.size(); ++v) {

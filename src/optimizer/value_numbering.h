@@ -170,6 +170,13 @@ class ValueNumberingPass {
   // The operators an expression's value is keyed by: the four binary ones,
   // the unary minus and the literal (whose operand is its text's number).
   static constexpr std::string_view kOperators = "+-*/~#";
+  // Where `op` is in kOperators, found by comparing with each in turn: a
+  // search of the text would be a call, on every line.
+  static constexpr std::uint32_t operator_index(char op) {
+    std::uint32_t index = 0;
+    while (index + 1 < kOperators.size() && kOperators[index] != op) ++index;
+    return index;
+  }
   Names name_ids_;
   ChunkedVector<Name> names_;
   // For each operator, (first operand's value, second's) -> the value + 1.
