@@ -92,8 +92,15 @@ void ValueNumberingPass::prefetch_expression(const PreparedStatement& later,
   if (binary) ahead.second = id(later.second);
   if (statement.op == '=') return;
   auto value = [this](const TextKey& operand, std::uint32_t id) -> std::optional<std::uint64_t> {
-    // A literal's value is its expression's: fetched no further ahead.
-    if (is_literal(operand.text) || id >= names_.size()) return std::nullopt;
+    // A literal's value is its expression's, in a table of the few
+    // literals the block has.
+    if (is_literal(operand.text)) {
+      const std::uint32_t* literal =
+          id == kNone ? nullptr : expressions_[operator_index('#')].find(std::uint64_t{id} << 32);
+      if (literal == nullptr) return std::nullopt;
+      return *literal - 1;
+    }
+    if (id >= names_.size()) return std::nullopt;
     const Name& n = names_[id];
     if (n.value == kNone || n.epoch != epoch_) return std::nullopt;
     return n.value;
