@@ -367,10 +367,21 @@ void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
     if (k.op != kLiteral) k.a = number[k.a];
     if (k.op != kLiteral && k.op != kUnary) k.b = number[k.b];
     k.value = number[k.value];
-    expressions_[k.op][std::uint64_t{k.a} << 32 | k.b] = k.value + 1;
     keys_[keys++] = k;
   }
   keys_.resize(keys);
+  // The kept entries go back into their tables, at slots that lie at
+  // random: each is fetched a few entries before it goes in.
+  constexpr std::size_t kEntriesAhead = 8;
+  auto pair = [](const Key& k) { return std::uint64_t{k.a} << 32 | k.b; };
+  for (std::size_t i = 0; i < keys; ++i) {
+    if (i + kEntriesAhead < keys) {
+      const Key& later = keys_[i + kEntriesAhead];
+      expressions_[later.op].prefetch(pair(later));
+    }
+    const Key& k = keys_[i];
+    expressions_[k.op][pair(k)] = k.value + 1;
+  }
   for (std::uint32_t id : current_) names_[id].value = number[names_[id].value];
 }
 
