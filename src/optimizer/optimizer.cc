@@ -117,13 +117,16 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
           parser.prefetch_states(*later);
         }
         const PreparedStatement* later = ahead.in_chunk(linha + kExpressionsAhead);
-        step(linha + kExpressionsAhead) =
-            later != nullptr ? parser.prefetch_expression(*later) : ValueNumberingPass::Ahead{};
+        if (later != nullptr) {
+          parser.prefetch_expression(*later, step(linha + kExpressionsAhead));
+        } else {
+          step(linha + kExpressionsAhead) = ValueNumberingPass::Ahead{};
+        }
         // Another thread read the line's text: a rewrite copies it here.
         if (later != nullptr) prefetch_to_read(programa.line(linha + kExpressionsAhead).data());
         parser.prefetch_value(step(linha + kValuesAhead));
         parser.prefetch_holder(step(linha + kHoldersAhead));
-        return parser.line(line, prepared, linha);
+        return parser.line(line, prepared, step(linha), linha);
       },
       visit, told == LinesTold::kRewritten);
 }

@@ -17,6 +17,9 @@ namespace {
 
 bool is_literal(std::string_view operand) { return operand[0] >= '0' && operand[0] <= '9'; }
 
+// A look-ahead that found nothing: every name of its line is looked up.
+constexpr ValueNumberingPass::Ahead kNothingFound{};
+
 }  // namespace
 
 std::string_view ValueNumberingPass::line(std::string_view text, std::size_t position) {
@@ -28,7 +31,15 @@ std::string_view ValueNumberingPass::line(std::string_view text, std::size_t pos
 std::string_view ValueNumberingPass::line(std::string_view text,
                                           const PreparedStatement& prepared,
                                           std::size_t position) {
-  std::string_view result = run(text, prepared, position);
+  return line(text, prepared, kNothingFound, position);
+}
+
+std::string_view ValueNumberingPass::line(std::string_view text,
+                                          const PreparedStatement& prepared, const Ahead& ahead,
+                                          std::size_t position) {
+  // Numbers found in a block before this one are another block's.
+  std::string_view result =
+      run(text, prepared, ahead.block == blocks_ ? ahead : kNothingFound, position);
   if (values_.size() + holders_.size() > collect_at_) {
     if (moved_) {
       collect();
@@ -65,32 +76,48 @@ void ValueNumberingPass::prefetch_states(const PreparedStatement& later) const {
 
 // The key is the one the line would look up, if its operands kept the
 // values they hold now.
-ValueNumberingPass::Ahead ValueNumberingPass::prefetch_expression(
-    const PreparedStatement& later) const {
+void ValueNumberingPass::prefetch_expression(const PreparedStatement& later,
+                                             Ahead& ahead) const {
   const Statement& statement = later.statement;
-  if (statement.kind != StatementKind::kPlain || statement.op == '=') return Ahead{};
-  auto value = [this](const TextKey& operand) -> std::optional<std::uint64_t> {
-    // A literal's value is its expression's: fetched no further ahead.
-    if (is_literal(operand.text)) return std::nullopt;
-    std::optional<std::uint32_t> id = name_ids_.find(operand);
-    if (!id || *id >= names_.size()) return std::nullopt;
-    const Name& n = names_[*id];
+  ahead = Ahead{};
+  if (statement.kind != StatementKind::kPlain && statement.kind != StatementKind::kTarget) {
+    return;
+  }
+  auto id = [this](const TextKey& key) { return name_ids_.find(key).value_or(kNone); };
+  ahead.block = blocks_;
+  ahead.target = id(later.target);
+  if (statement.kind != StatementKind::kPlain) return;
+  ahead.first = id(later.first);
+  const bool binary = !statement.second.empty();
+  if (binary) ahead.second = id(later.second);
+  if (statement.op == '=') return;
+  auto value = [this](const TextKey& operand, std::uint32_t id) -> std::optional<std::uint64_t> {
+    // A literal's value is its expression's, in a table of the few
+    // literals the block has.
+    if (is_literal(operand.text)) {
+      const std::uint32_t* literal =
+          id == kNone ? nullptr : expressions_[operator_index('#')].find(std::uint64_t{id} << 32);
+      if (literal == nullptr) return std::nullopt;
+      return *literal - 1;
+    }
+    if (id >= names_.size()) return std::nullopt;
+    const Name& n = names_[id];
     if (n.value == kNone || n.epoch != epoch_) return std::nullopt;
     return n.value;
   };
-  std::optional<std::uint64_t> a = value(later.first);
-  if (!a) return Ahead{};
+  std::optional<std::uint64_t> a = value(later.first, ahead.first);
+  if (!a) return;
   std::uint64_t b = 0;
-  if (!statement.second.empty()) {
-    std::optional<std::uint64_t> second = value(later.second);
-    if (!second) return Ahead{};
+  if (binary) {
+    std::optional<std::uint64_t> second = value(later.second, ahead.second);
+    if (!second) return;
     b = *second;
   }
   if ((statement.op == '+' || statement.op == '*') && b < *a) std::swap(*a, b);
-  Ahead ahead{true, static_cast<std::uint32_t>(kOperators.find(statement.op)), *a << 32 | b,
-              kNone};
+  ahead.expression = true;
+  ahead.op = operator_index(statement.op);
+  ahead.key = *a << 32 | b;
   expressions_[ahead.op].prefetch(ahead.key);
-  return ahead;
 }
 
 void ValueNumberingPass::prefetch_value(Ahead& later) const {
@@ -108,7 +135,7 @@ void ValueNumberingPass::prefetch_holder(const Ahead& later) const {
 }
 
 std::string_view ValueNumberingPass::run(std::string_view text,
-                                         const PreparedStatement& prepared,
+                                         const PreparedStatement& prepared, const Ahead& ahead,
                                          std::size_t position) {
   const Statement& statement = prepared.statement;
   switch (statement.kind) {
@@ -121,19 +148,20 @@ std::string_view ValueNumberingPass::run(std::string_view text,
       moved_ = true;
       return text;
     case StatementKind::kMentioned:
-      for_each_name(text, [&](std::string_view n) { forget(name_ids_.key(n), position); });
+      for_each_name(text, [&](std::string_view n) { forget(Named{name_ids_.key(n)}, position); });
       return text;
     case StatementKind::kTarget:
-      forget(prepared.target, position);
+      forget(Named{prepared.target, ahead.target}, position);
       return text;
     case StatementKind::kPlain:
       break;
   }
+  const Named first{prepared.first, ahead.first};
+  const Named second{prepared.second, ahead.second};
   std::uint32_t value =
-      statement.op == '=' ? value_of(prepared.first)
-                          : value_of_expression(statement.op, prepared.first,
-                                                statement.second.empty() ? nullptr
-                                                                         : &prepared.second,
+      statement.op == '=' ? value_of(first)
+                          : value_of_expression(statement.op, first,
+                                                statement.second.empty() ? nullptr : &second,
                                                 position);
   if (statement.op != '=') {
     if (std::optional<std::uint32_t> holder = oldest_holder(value)) {
@@ -149,7 +177,7 @@ std::string_view ValueNumberingPass::run(std::string_view text,
       }
     }
   }
-  assign(prepared.target, value, position);
+  assign(Named{prepared.target, ahead.target}, value, position);
   return text;
 }
 
@@ -160,19 +188,14 @@ std::string_view ValueNumberingPass::holder_text(const Value& value, std::uint32
   return PackedText{value.first_word, value.first_size}.unpacked(bytes);
 }
 
-ValueNumberingPass::Name& ValueNumberingPass::name(std::uint32_t id) {
-  if (id >= names_.size()) names_.resize(id + 1);
-  return names_[id];
-}
-
 std::uint32_t ValueNumberingPass::new_value() {
   values_.push_back(Value{});
   return static_cast<std::uint32_t>(values_.size() - 1);
 }
 
-std::uint32_t ValueNumberingPass::value_of(const TextKey& operand) {
-  if (is_literal(operand.text)) return value_of_expression('#', operand, nullptr, 0);
-  std::uint32_t id = name_ids_.id(operand);
+std::uint32_t ValueNumberingPass::value_of(const Named& operand) {
+  if (is_literal(operand.key.text)) return value_of_expression('#', operand, nullptr, 0);
+  std::uint32_t id = id_of(operand);
   Name& n = name(id);
   if (n.value == kNone || n.epoch != epoch_) {
     current_.push_back(id);
@@ -184,19 +207,19 @@ std::uint32_t ValueNumberingPass::value_of(const TextKey& operand) {
   return n.value;
 }
 
-std::uint32_t ValueNumberingPass::value_of_expression(char op, const TextKey& first,
-                                                      const TextKey* second,
+std::uint32_t ValueNumberingPass::value_of_expression(char op, const Named& first,
+                                                      const Named* second,
                                                       std::size_t position) {
   std::uint64_t a;
   std::uint64_t b = 0;
   if (op == '#') {
-    a = name_ids_.id(first);
+    a = id_of(first);
   } else {
     a = value_of(first);
     if (second != nullptr) b = value_of(*second);
     if ((op == '+' || op == '*') && b < a) std::swap(a, b);
   }
-  auto index = static_cast<std::uint32_t>(kOperators.find(op));
+  const std::uint32_t index = operator_index(op);
   std::uint32_t& value = expressions_[index][a << 32 | b];
   if (value == 0) {
     value = new_value() + 1;  // stored as value + 1: 0 is absent
@@ -224,9 +247,9 @@ std::optional<std::uint32_t> ValueNumberingPass::oldest_holder(std::uint32_t val
 
 // A variable that already holds the value keeps holding it from when it
 // began to: `x = a + b`, `x = b + a` leaves x the holder since the first.
-void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
+void ValueNumberingPass::assign(const Named& text, std::uint32_t value,
                                 std::size_t position) {
-  std::uint32_t id = name_ids_.id(text);
+  std::uint32_t id = id_of(text);
   Name& n = name(id);
   if (n.value == value && n.epoch == epoch_) return;
   if (n.value != kNone && n.epoch == epoch_) {
@@ -238,7 +261,7 @@ void ValueNumberingPass::assign(const TextKey& text, std::uint32_t value,
   n.epoch = epoch_;
   n.stamp = ++stamps_;
   n.since = static_cast<std::uint32_t>(position);
-  add_holder(id, n.stamp, value, &text);
+  add_holder(id, n.stamp, value, &text.key);
 }
 
 void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
@@ -261,7 +284,7 @@ void ValueNumberingPass::add_holder(std::uint32_t name, std::uint32_t stamp, std
   v.last_holder = index;
 }
 
-void ValueNumberingPass::forget(const TextKey& text, std::size_t position) {
+void ValueNumberingPass::forget(const Named& text, std::size_t position) {
   assign(text, new_value(), position);
 }
 
@@ -282,8 +305,8 @@ void ValueNumberingPass::collect() {
 // the entries are in the order they were made: one walk over them, oldest
 // first, finds every operand reached before the entries that use it.
 std::vector<std::uint8_t> ValueNumberingPass::reachable_values() const {
-  const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
-  const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
+  const std::uint32_t kUnary = operator_index('~');
+  const std::uint32_t kLiteral = operator_index('#');
   std::vector<std::uint8_t> reached(values_.size(), 0);
   for (std::uint32_t id : current_) reached[names_[id].value] = 1;
   for (std::size_t i = 0; i < keys_.size(); ++i) {
@@ -324,8 +347,8 @@ void ValueNumberingPass::keep_current_holders() {
 // The kept values and entries move down in place, each to a place already
 // passed: the chunks stay the tables', with no new room to fill.
 void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
-  const std::uint32_t kUnary = static_cast<std::uint32_t>(kOperators.find('~'));
-  const std::uint32_t kLiteral = static_cast<std::uint32_t>(kOperators.find('#'));
+  const std::uint32_t kUnary = operator_index('~');
+  const std::uint32_t kLiteral = operator_index('#');
   std::vector<std::uint32_t> number(values_.size(), kNone);
   std::uint32_t values = 0;
   for (std::uint32_t v = 0; v < values_.size(); ++v) {
@@ -344,14 +367,26 @@ void ValueNumberingPass::renumber(const std::vector<std::uint8_t>& reachable) {
     if (k.op != kLiteral) k.a = number[k.a];
     if (k.op != kLiteral && k.op != kUnary) k.b = number[k.b];
     k.value = number[k.value];
-    expressions_[k.op][std::uint64_t{k.a} << 32 | k.b] = k.value + 1;
     keys_[keys++] = k;
   }
   keys_.resize(keys);
+  // The kept entries go back into their tables, at slots that lie at
+  // random: each is fetched a few entries before it goes in.
+  constexpr std::size_t kEntriesAhead = 8;
+  auto pair = [](const Key& k) { return std::uint64_t{k.a} << 32 | k.b; };
+  for (std::size_t i = 0; i < keys; ++i) {
+    if (i + kEntriesAhead < keys) {
+      const Key& later = keys_[i + kEntriesAhead];
+      expressions_[later.op].prefetch(pair(later));
+    }
+    const Key& k = keys_[i];
+    expressions_[k.op][pair(k)] = k.value + 1;
+  }
   for (std::uint32_t id : current_) names_[id].value = number[names_[id].value];
 }
 
 void ValueNumberingPass::end_block() {
+  ++blocks_;
   name_ids_.clear();
   names_.clear();
   for (auto& table : expressions_) table.clear();

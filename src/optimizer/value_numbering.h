@@ -41,6 +41,7 @@ class ValueNumberingPass {
  public:
   static constexpr std::size_t kCollectEvery = std::size_t{1} << 16;
   static constexpr std::uint32_t kNone = UINT32_MAX;
+  static constexpr std::size_t kNoBlock = SIZE_MAX;
   // Names few enough that their slots and states stay in the cache:
   // fetching those ahead would only look each name up once more.
   static constexpr std::size_t kFewNames = std::size_t{1} << 12;
@@ -71,16 +72,28 @@ class ValueNumberingPass {
   void prefetch_states(const PreparedStatement& later) const;
   // Then, once its operands' states are fetched, the slot of its
   // expression; once that is, its value; and then the state of the value's
-  // holder. What each step found is kept for the next.
+  // holder. What each step found is kept for the next, and for the line.
   struct Ahead {
     bool expression = false;  // else the line looks up no expression, or not yet
     std::uint32_t op = 0;     // in kOperators
     std::uint64_t key = 0;
     std::uint32_t value = kNone;
+    // The numbers of the line's target and operands, kNone for a name
+    // that had none yet, in the block counted `block` (none: not found).
+    std::size_t block = kNoBlock;
+    std::uint32_t target = kNone;
+    std::uint32_t first = kNone;
+    std::uint32_t second = kNone;
   };
-  Ahead prefetch_expression(const PreparedStatement& later) const;
+  // Filled in place: the steps of the lines ahead are kept where they are.
+  void prefetch_expression(const PreparedStatement& later, Ahead& ahead) const;
   void prefetch_value(Ahead& later) const;
   void prefetch_holder(const Ahead& later) const;
+  // A prepared line fed with what prefetch_expression() found of it some
+  // lines before: the numbers its names had then are theirs still, in the
+  // same block, and are not looked up again.
+  std::string_view line(std::string_view text, const PreparedStatement& prepared,
+                        const Ahead& ahead, std::size_t position);
   void end_block();
 
  private:
@@ -114,15 +127,23 @@ class ValueNumberingPass {
     std::uint32_t first_size = PackedText::kUnknown;
   };
 
+  // A name's text and the number it is known to have, kNone if unknown.
+  struct Named {
+    const TextKey& key;
+    std::uint32_t id = kNone;
+  };
   std::string_view run(std::string_view text, const PreparedStatement& prepared,
-                       std::size_t position);
+                       const Ahead& ahead, std::size_t position);
+  std::uint32_t id_of(const Named& name) {
+    return name.id != kNone ? name.id : name_ids_.id(name.key);
+  }
   std::uint32_t new_value();
-  std::uint32_t value_of(const TextKey& operand);
+  std::uint32_t value_of(const Named& operand);
   // `second` is none for the unary minus and the literal.
-  std::uint32_t value_of_expression(char op, const TextKey& first, const TextKey* second,
+  std::uint32_t value_of_expression(char op, const Named& first, const Named* second,
                                     std::size_t position);
   std::optional<std::uint32_t> oldest_holder(std::uint32_t value);
-  void assign(const TextKey& name, std::uint32_t value, std::size_t position);
+  void assign(const Named& name, std::uint32_t value, std::size_t position);
   // `text` is the holder's, when it is at hand.
   void add_holder(std::uint32_t name, std::uint32_t stamp, std::uint32_t value,
                   const TextKey* text = nullptr);
@@ -130,9 +151,12 @@ class ValueNumberingPass {
   std::string_view holder_text(const Value& value, std::uint32_t holder,
                                char (&bytes)[sizeof(std::uint64_t)]) const;
   // Gives `name` a new value that nothing else holds.
-  void forget(const TextKey& name, std::size_t position);
+  void forget(const Named& name, std::size_t position);
 
-  Name& name(std::uint32_t id);
+  Name& name(std::uint32_t id) {
+    if (id >= names_.size()) names_.resize(id + 1);
+    return names_[id];
+  }
 
   // Letting go of what no later line can reach: see value_numbering.cc.
   void collect();
@@ -146,6 +170,13 @@ class ValueNumberingPass {
   // The operators an expression's value is keyed by: the four binary ones,
   // the unary minus and the literal (whose operand is its text's number).
   static constexpr std::string_view kOperators = "+-*/~#";
+  // Where `op` is in kOperators, found by comparing with each in turn: a
+  // search of the text would be a call, on every line.
+  static constexpr std::uint32_t operator_index(char op) {
+    std::uint32_t index = 0;
+    while (index + 1 < kOperators.size() && kOperators[index] != op) ++index;
+    return index;
+  }
   Names name_ids_;
   ChunkedVector<Name> names_;
   // For each operator, (first operand's value, second's) -> the value + 1.
@@ -161,6 +192,7 @@ class ValueNumberingPass {
   ChunkedVector<Value> values_;
   ChunkedVector<Holder> holders_;
   std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
+  std::size_t blocks_ = 0;   // the blocks ended
   // The names that hold a value since `epoch_` began: a collection looks
   // at these, not at every name the block has had.
   std::vector<std::uint32_t> current_;

@@ -167,6 +167,28 @@ TEST(ValueNumbering, TellsWhatEachRewriteReusedAndKeepsItsTexts) {
   EXPECT_EQ(log.seen[0], (Reused{5, "z = b + a\n", "z =  y\n", "y", 2, 3}));
 }
 
+// The numbers a look-ahead found for a line's names are those of its
+// block: a block after it numbers them afresh, here p and q the other way
+// round, and the line is looked up anew.
+TEST(ValueNumbering, NamesFoundAheadOfALineHoldOnlyInTheirBlock) {
+  ValueNumberingPass pass;
+  PreparedStatement later;
+  pass.preparer().prepare("z = q - p\n", later);
+  pass.line("p = q\n", 1);
+  ValueNumberingPass::Ahead ahead;
+  pass.prefetch_expression(later, ahead);
+  EXPECT_EQ(pass.line("z = q - p\n", later, ahead, 2), "z = q - p\n");
+  pass.end_block();
+  EXPECT_EQ(pass.line("r = p - q\n", 3), "r = p - q\n");
+  EXPECT_EQ(pass.line("z = q - p\n", later, ahead, 4), "z = q - p\n");
+  EXPECT_EQ(pass.line("y = p - q\n", 5), "y =  r\n");
+  PreparedStatement copy;
+  pass.preparer().prepare("w = q - p\n", copy);
+  ValueNumberingPass::Ahead fresh;
+  pass.prefetch_expression(copy, fresh);
+  EXPECT_EQ(pass.line("w = q - p\n", copy, fresh, 6), "w =  z\n");
+}
+
 // Whole programs as one block through a pass that lets go of unreachable
 // values after every few lines, and through one that never does: the same
 // texts, and the same holders and lines reported.
