@@ -25,14 +25,16 @@ std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free
 
 void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
                              PackedText holder_text, const std::uint32_t (&operands)[2],
-                             std::size_t position) {
+                             std::size_t position, const Place& place) {
   // The test of slots_for(), with no division.
   if ((key_count_ + 1) * 4 > slot_count_ * 3) grow_keys();
   std::uint32_t id = take_slot(records_, free_records_);
   Record& record = records_[id];
   record.position = static_cast<std::uint32_t>(position);
   std::uint32_t code = key.code & kHashBits;
-  KeySlot& slot = key_slots_[key_slot(key)];
+  bool placed = place.slot != SIZE_MAX && place.moves == moves_;
+  KeySlot& slot = key_slots_[placed ? place.slot : key_slot(key)];
+  ++moves_;
   std::uint32_t head = slot.head;
   if (head == kNone) {
     slot = key_slot_of(key, id, holder_text);
@@ -161,6 +163,7 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
   }
   key_slots_[hole].head = kNone;
   --key_count_;
+  ++moves_;
 }
 
 // The table doubles, until a doubling more would pass what the block can
@@ -170,6 +173,7 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
 // fill no more than an eighth of the table, it keeps its size, and the
 // next such sweep is more than half a table of records away.
 void LiveExpressions::grow_keys() {
+  ++moves_;
   if (!listed_ && ends_noted_ && !key_slots_.empty()) {
     std::size_t empty = 0;  // one the probes before the sweep stop at
     while (key_slots_[empty].head != kNone) ++empty;
@@ -297,6 +301,7 @@ void LiveExpressions::clear() {
   ended_before_.clear();
   next_position_ = 0;
   ends_noted_ = false;
+  ++moves_;
 }
 
 }  // namespace blocos

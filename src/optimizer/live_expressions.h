@@ -43,6 +43,10 @@ class Names {
   // The number of the text, or none if it has none yet.
   std::optional<std::uint32_t> find(const TextKey& key) const { return ids_.find(key); }
   std::optional<std::uint32_t> find(std::string_view text) const { return ids_.find(text); }
+  // The number of `key`'s text, and whether it was given just now: a name
+  // that had none holds no record, nor is an operand of one.
+  using Number = TextIds::Number;
+  Number number(const TextKey& key) { return ids_.number(key); }
   std::string_view text(std::uint32_t id) const { return ids_.text(id); }
   void clear() { ids_.clear(); }
 
@@ -94,8 +98,11 @@ class LiveExpressions {
   // `operands` (the names of its operands, neither of them the holder,
   // each once; kNoName for none). `holder_text` is the holder's text when
   // it is short, else unknown.
+  // `place` is where earliest() found the key would go, if it was looked up
+  // just before.
+  struct Place;
   void record(const ExpressionKey& key, std::uint32_t holder, PackedText holder_text,
-              const std::uint32_t (&operands)[2], std::size_t position);
+              const std::uint32_t (&operands)[2], std::size_t position, const Place& place);
   // Starts fetching the slot of the key whose hash is `hash`, to be looked
   // up soon.
   void prefetch(std::uint32_t hash) const {
@@ -109,8 +116,17 @@ class LiveExpressions {
     std::uint32_t record;
     PackedText holder_text;
   };
-  // The earliest live record of `key` made at or after `from`.
-  std::optional<Found> earliest(const ExpressionKey& key, std::size_t from);
+  // Where a record of a key that earliest() found none of goes in the table
+  // of keys, for record() to take while no slot has moved (a line that
+  // records its expression probes for it once).
+  struct Place {
+    std::size_t slot = SIZE_MAX;
+    std::uint32_t moves = 0;  // as moves_ was then
+  };
+  // The earliest live record of `key` made at or after `from`; when there
+  // is none, `place` tells where one would go.
+  std::optional<Found> earliest(const ExpressionKey& key, std::size_t from,
+                                Place* place = nullptr);
   // Of a live record.
   std::size_t position(std::uint32_t record) const { return records_[record].position; }
   std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
@@ -272,6 +288,7 @@ class LiveExpressions {
   // position are ended.
   std::vector<std::uint32_t> ended_before_;
   std::uint32_t next_position_ = 0;  // one past the last record's position
+  std::uint32_t moves_ = 0;  // changes to the table of keys that may move or fill its slots
   bool ends_noted_ = false;  // since the ended records were last ended
 };
 
@@ -311,10 +328,14 @@ inline bool LiveExpressions::noted_ended(const Record& record) const {
 }
 
 inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const ExpressionKey& key,
-                                                                       std::size_t from) {
+                                                                       std::size_t from,
+                                                                       Place* place) {
   if (slot_count_ == 0) return std::nullopt;
   std::size_t at = key_slot(key);
-  if (key_slots_[at].head == kNone) return std::nullopt;
+  if (key_slots_[at].head == kNone) {
+    if (place != nullptr) *place = Place{at, moves_};
+    return std::nullopt;
+  }
   if (!listed_ && ends_noted_) {  // else the look-up touches the slot alone
     const Record& head = records_[key_slots_[at].head];
     if (head.next != key_slots_[at].head || noted_ended(head)) {
@@ -323,7 +344,10 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const Exp
     }
   }
   const KeySlot& slot = key_slots_[at];
-  if (slot.head == kNone) return std::nullopt;
+  if (slot.head == kNone) {
+    if (place != nullptr) *place = Place{at, moves_};
+    return std::nullopt;
+  }
   if (from == 0 || records_[slot.head].position >= from) {
     return Found{slot.head, holder_text(slot)};
   }
