@@ -44,9 +44,11 @@ std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine&
   return text;
 }
 
-// Each name of the line is numbered once, in the order its look-up was
-// fetched, and the numbers serve every step after: a name numbered just now
-// holds no record, nor is an operand of one.
+// Each name of the line is looked up once, and its number serves every step
+// after: an operand is numbered as it is looked up, and the target when the
+// line records. A name numbered just now holds no record, nor is an operand
+// of one, so the expression is looked up only when both operands had numbers,
+// and where its probe stopped is where the line's record goes.
 std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& scanned,
                                      const TextKey& target_key, const OperandKeys& operands,
                                      std::size_t position) {
@@ -219,9 +221,10 @@ void BlockPass::end_records(std::string_view target, std::size_t before) {
   }
 }
 
-void BlockPass::record(const ScannedLine& e, const ExpressionKey& key, std::uint32_t holder,
-                       PackedText holder_text, std::size_t position,
-                       const LiveExpressions::Place& place) {
+// Made part of its callers, which every recording line goes through.
+inline void BlockPass::record(const ScannedLine& e, const ExpressionKey& key,
+                              std::uint32_t holder, PackedText holder_text, std::size_t position,
+                              const LiveExpressions::Place& place) {
   auto name_of = [&](std::string_view operand, std::size_t name, std::uint32_t operand_id) {
     if (name == 0) return LiveExpressions::kNoName;
     return name == operand.size() ? operand_id : names_.id(operand.substr(0, name));

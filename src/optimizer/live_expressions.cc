@@ -7,57 +7,11 @@
 
 namespace blocos {
 
-namespace {
+void LiveExpressions::add_record() { records_.push_back(Record{}); }
 
-// A free slot of `pool`: one given back earlier, or a new one at the end.
-template <typename T>
-std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free) {
-  if (!free.empty()) {
-    std::uint32_t slot = free.back();
-    free.pop_back();
-    return slot;
-  }
-  pool.push_back(T{});
-  return static_cast<std::uint32_t>(pool.size() - 1);
-}
-
-}  // namespace
-
-void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
-                             PackedText holder_text, const std::uint32_t (&operands)[2],
-                             std::size_t position, const Place& place) {
-  // The test of slots_for(), with no division.
-  if ((key_count_ + 1) * 4 > slot_count_ * 3) grow_keys();
-  std::uint32_t id = take_slot(records_, free_records_);
+void LiveExpressions::list_record(std::uint32_t id, std::uint32_t holder,
+                                  const std::uint32_t (&operands)[2]) {
   Record& record = records_[id];
-  record.position = static_cast<std::uint32_t>(position);
-  std::uint32_t code = key.code & kHashBits;
-  bool placed = place.slot != SIZE_MAX && place.moves == moves_;
-  KeySlot& slot = key_slots_[placed ? place.slot : key_slot(key)];
-  ++moves_;
-  std::uint32_t head = slot.head;
-  if (head == kNone) {
-    slot = key_slot_of(key, id, holder_text);
-    ++key_count_;
-    record.code = code | kHeads;
-    record.previous = id;
-    record.next = id;
-  } else {
-    Record& first = records_[head];
-    std::uint32_t tail = first.previous;
-    records_[tail].next = id;
-    first.previous = id;
-    record.code = code;
-    record.previous = tail;
-    record.next = head;
-  }
-  next_position_ = record.position + 1;
-  if (!listed_) {
-    record.links[0].name = operands[0];
-    record.links[1].name = operands[1];
-    record.links[2].name = holder;
-    return;
-  }
   for (std::uint32_t i = 0; i < 2; ++i) {
     if (operands[i] != kNoName) {
       add_link(record.links[i], operands[i], link_id(id, i));

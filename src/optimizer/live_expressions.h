@@ -45,8 +45,14 @@ class Names {
   std::optional<std::uint32_t> find(std::string_view text) const { return ids_.find(text); }
   // The number of `key`'s text, and whether it was given just now: a name
   // that had none holds no record, nor is an operand of one.
-  using Number = TextIds::Number;
-  Number number(const TextKey& key) { return ids_.number(key); }
+  struct Number {
+    std::uint32_t id;
+    bool fresh;
+  };
+  Number number(const TextKey& key) {
+    if (std::optional<std::uint32_t> id = ids_.find(key)) return Number{*id, false};
+    return Number{ids_.id(key), true};
+  }
   std::string_view text(std::uint32_t id) const { return ids_.text(id); }
   void clear() { ids_.clear(); }
 
@@ -241,6 +247,13 @@ class LiveExpressions {
   // The slot of the key whose ring `record` heads.
   std::size_t headed_slot(std::uint32_t record) const;
 
+  // A record to fill: one ended earlier, or a new one at the end (kept out
+  // of record(), as add_names).
+  std::uint32_t take_record();
+  void add_record();
+  // Puts the new record `id` in the lists of its names.
+  void list_record(std::uint32_t id, std::uint32_t holder, const std::uint32_t (&operands)[2]);
+
   void end_records_made_before(Ends* list, std::size_t before);
   // Without the lists: notes that the records of `name` made before
   // `before` are ended; whether a record is, from the notes of its names;
@@ -355,6 +368,55 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const Exp
     if (records_[id].position >= from) return Found{id, PackedText{}};
   }
   return std::nullopt;
+}
+
+inline std::uint32_t LiveExpressions::take_record() {
+  if (!free_records_.empty()) {
+    std::uint32_t id = free_records_.back();
+    free_records_.pop_back();
+    return id;
+  }
+  add_record();
+  return static_cast<std::uint32_t>(records_.size() - 1);
+}
+
+// Made part of the pass that calls it for every line that records.
+inline void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
+                                    PackedText holder_text, const std::uint32_t (&operands)[2],
+                                    std::size_t position, const Place& place) {
+  // The test of slots_for(), with no division.
+  if ((key_count_ + 1) * 4 > slot_count_ * 3) grow_keys();
+  std::uint32_t id = take_record();
+  Record& record = records_[id];
+  record.position = static_cast<std::uint32_t>(position);
+  std::uint32_t code = key.code & kHashBits;
+  bool placed = place.slot != SIZE_MAX && place.moves == moves_;
+  KeySlot& slot = key_slots_[placed ? place.slot : key_slot(key)];
+  ++moves_;
+  std::uint32_t head = slot.head;
+  if (head == kNone) {
+    slot = key_slot_of(key, id, holder_text);
+    ++key_count_;
+    record.code = code | kHeads;
+    record.previous = id;
+    record.next = id;
+  } else {
+    Record& first = records_[head];
+    std::uint32_t tail = first.previous;
+    records_[tail].next = id;
+    first.previous = id;
+    record.code = code;
+    record.previous = tail;
+    record.next = head;
+  }
+  next_position_ = record.position + 1;
+  if (listed_) {
+    list_record(id, holder, operands);
+    return;
+  }
+  record.links[0].name = operands[0];
+  record.links[1].name = operands[1];
+  record.links[2].name = holder;
 }
 
 inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {

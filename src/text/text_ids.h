@@ -119,21 +119,14 @@ class TextIds {
 
   // The number of `key`'s text, given a new one if it had none. The bytes
   // the text views must outlive the numbers, or the next clear().
-  std::uint32_t id(const TextKey& key) { return number(key).id; }
-  // The same, and whether the number was given just now: one probe either
-  // way, the new text put where it stopped.
-  struct Number {
-    std::uint32_t id;
-    bool fresh;
-  };
-  Number number(const TextKey& key) {
+  std::uint32_t id(const TextKey& key) {
     // Up to three slots in four hold texts: a slot is 16 bytes, and a
     // program of distinct names would otherwise keep four times their
     // number of them.
     if ((texts_.size() + 1) * 4 > slots_.size() * 3) grow();
     Slot& slot = slots_[find_slot(key)];
-    if (holds_text(slot)) return Number{slot.number - first_, false};
-    return Number{add(slot, key), true};
+    if (!holds_text(slot)) return add(slot, key);
+    return slot.number - first_;
   }
   std::uint32_t id(std::string_view text) { return id(key(text)); }
 
@@ -188,8 +181,7 @@ class TextIds {
     return key.text.size() <= kShort || texts_[slot.number - first_] == key.text;
   }
 
-  // Kept out of number(), which each name of a line calls, so that the
-  // look-up is made part of its caller.
+  // Kept out of id(), so that its look-up is made part of its callers.
   [[gnu::noinline]] std::uint32_t add(Slot& slot, const TextKey& key) {
     slot = Slot{key.word, first_ + static_cast<std::uint32_t>(texts_.size()),
                 static_cast<std::uint32_t>(key.text.size())};
