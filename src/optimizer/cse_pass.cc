@@ -33,7 +33,7 @@ std::string_view BlockPass::line(std::string_view text, const PreparedLine& prep
   return recorded(text, scanned, prepared.target, prepared.operands, position);
 }
 
-std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine& scanned,
+inline std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine& scanned,
                                        const TextKey& target_key, std::size_t position) {
   if (!scanned.target.empty()) {
     if (std::optional<std::uint32_t> holder = names_.find(target_key)) {

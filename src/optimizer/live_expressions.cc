@@ -50,9 +50,22 @@ void LiveExpressions::end_noted() {
 // stands, and a slot whose ring ends whole is emptied, with no other slot
 // moved.
 void LiveExpressions::drop_noted(std::vector<KeySlot>& slots) {
+  auto drop = [this](Record& record, std::uint32_t id) {
+    record.code = 0;
+    for (Link& entry : record.links) entry.name = kNoName;
+    free_records_.push_back(id);
+  };
   for (KeySlot& slot : slots) {
     if (slot.head == kNone) continue;
     std::uint32_t head = slot.head;
+    // Most keys have one record: its ring needs no mending.
+    if (Record& only = records_[head]; only.next == head) {
+      if (!noted_ended(only)) continue;
+      drop(only, head);
+      slot.head = kNone;
+      --key_count_;
+      continue;
+    }
     std::uint32_t id = head;
     std::uint32_t kept = kNone;  // the first record kept
     do {
@@ -61,9 +74,7 @@ void LiveExpressions::drop_noted(std::vector<KeySlot>& slots) {
       if (noted_ended(record)) {
         records_[record.previous].next = next;
         records_[next].previous = record.previous;
-        record.code = 0;
-        for (Link& entry : record.links) entry.name = kNoName;
-        free_records_.push_back(id);
+        drop(record, id);
       } else if (kept == kNone) {
         kept = id;
       }
