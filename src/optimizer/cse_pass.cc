@@ -122,9 +122,11 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // followed on the line rewritten once to take each holder, and the line's
 // text is made once, at its end, so a chain costs the length of its last
 // text. Most rewritten lines' fields follow from the line's own, with no
-// text made.
-BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
-                                        std::size_t position, LiveExpressions::Found found) {
+// text made. Made part of rewritten(), its one caller, so that the chain is
+// not copied out.
+inline BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
+                                               std::size_t position,
+                                               LiveExpressions::Found found) {
   // Set member by member: a brace list would clear the whole chain first.
   Chain chain;
   chain.fields = scanned;
@@ -166,11 +168,11 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
 
 // A rewrite keeps the text up to the first "=", and with it the target,
 // unless the line began with "=": the records from the first rewriter on
-// then meet the new target.
-void BlockPass::end_touched(std::size_t position, std::string_view target,
-                            std::optional<std::string_view> new_target,
-                            std::optional<std::uint32_t> holder,
-                            std::uint32_t first_rewriter) {
+// then meet the new target. Made part of rewritten(), its one caller.
+inline void BlockPass::end_touched(std::size_t position, std::string_view target,
+                                   std::optional<std::string_view> new_target,
+                                   std::optional<std::uint32_t> holder,
+                                   std::uint32_t first_rewriter) {
   if (!new_target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
     log_ends(position, target);
