@@ -53,11 +53,12 @@ std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& s
                                      const TextKey& target_key, const OperandKeys& operands,
                                      std::size_t position) {
   prefetch(operands);
-  std::optional<std::uint32_t> holder = names_.find(target_key);
   Names::Number operando1 = names_.number(operands.first);
   Names::Number operando2 = names_.number(operands.second);
   ExpressionKey key =
       ExpressionKey::of(operando1.id, operando2.id, scanned.op, scanned.unary, operands.hash);
+  // Looked up last, its slot fetched the longest.
+  std::optional<std::uint32_t> holder = names_.find(target_key);
   LiveExpressions::Place place;
   if (!operando1.fresh && !operando2.fresh) {
     if (std::optional<LiveExpressions::Found> found = live_.earliest(key, 0, &place)) {
