@@ -21,8 +21,7 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
   TextKey target_key = names_.key(scanned.target);
   names_.prefetch(target_key);
   if (!records_expression(scanned)) return unrecorded(text, scanned, target_key, position);
-  Operands operands = hashed(scanned);
-  return recorded(text, scanned, target_key, operands, position);
+  return recorded(text, scanned, target_key, operand_keys(names_.keys(), scanned), position);
 }
 
 std::string_view BlockPass::line(std::string_view text, const PreparedLine& prepared,
@@ -31,11 +30,10 @@ std::string_view BlockPass::line(std::string_view text, const PreparedLine& prep
   if (!scanned.assignment) return text;
   names_.prefetch(prepared.target);
   if (!prepared.records) return unrecorded(text, scanned, prepared.target, position);
-  Operands operands = fetched(prepared.operands);
-  return recorded(text, scanned, prepared.target, operands, position);
+  return recorded(text, scanned, prepared.target, prepared.operands, position);
 }
 
-std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine& scanned,
+inline std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine& scanned,
                                        const TextKey& target_key, std::size_t position) {
   if (!scanned.target.empty()) {
     if (std::optional<std::uint32_t> holder = names_.find(target_key)) {
@@ -46,26 +44,31 @@ std::string_view BlockPass::unrecorded(std::string_view text, const ScannedLine&
   return text;
 }
 
+// Each name of the line is looked up once, and its number serves every step
+// after: an operand is numbered as it is looked up, and the target when the
+// line records. A name numbered just now holds no record, nor is an operand
+// of one, so the expression is looked up only when both operands had numbers,
+// and where its probe stopped is where the line's record goes.
 std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& scanned,
-                                     const TextKey& target_key, Operands& operands,
+                                     const TextKey& target_key, const OperandKeys& operands,
                                      std::size_t position) {
-  // The key is made here, not kept in an optional: one made a word at a
-  // time and read back whole waits for the words' stores.
-  std::optional<std::uint32_t> operando1 = names_.find(operands.first);
-  std::optional<std::uint32_t> operando2 = names_.find(operands.second);
-  const bool numbered_already = operando1 && operando2;
-  ExpressionKey key;
-  if (numbered_already) {
-    key = ExpressionKey::of(*operando1, *operando2, scanned.op, scanned.unary, operands.hash);
-    if (std::optional<LiveExpressions::Found> found = live_.earliest(key, 0)) {
-      return rewritten(text, scanned, position, target_key, *found);
+  prefetch(operands);
+  Names::Number operando1 = names_.number(operands.first);
+  Names::Number operando2 = names_.number(operands.second);
+  ExpressionKey key =
+      ExpressionKey::of(operando1.id, operando2.id, scanned.op, scanned.unary, operands.hash);
+  // Looked up last, its slot fetched the longest.
+  std::optional<std::uint32_t> holder = names_.find(target_key);
+  LiveExpressions::Place place;
+  if (!operando1.fresh && !operando2.fresh) {
+    if (std::optional<LiveExpressions::Found> found = live_.earliest(key, 0, &place)) {
+      return rewritten(text, scanned, position, target_key, holder, *found);
     }
   }
-  std::optional<std::uint32_t> holder = names_.find(target_key);
   if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
   log_ends(position, scanned.target);
-  if (!numbered_already) key = numbered(scanned, operands);
-  record(scanned, key, target_key, holder, position);
+  record(scanned, key, holder ? *holder : names_.id(target_key), PackedText::of(target_key),
+         position, place);
   return text;
 }
 
@@ -73,6 +76,7 @@ std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& s
 // text made, and then the same as for any line.
 std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& scanned,
                                       std::size_t position, TextKey target_key,
+                                      std::optional<std::uint32_t> holder,
                                       const LiveExpressions::Found& found) {
   Chain chain = rewrites_of(text, scanned, position, found);
   std::string_view kept = text.substr(0, scanned.kept);
@@ -97,14 +101,16 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
   bool same_target = fields.target.data() == scanned.target.data()
                          ? fields.target.size() == scanned.target.size()
                          : fields.target == scanned.target;
-  if (!same_target) target_key = names_.key(fields.target);
-  std::optional<std::uint32_t> holder =
-      fields.target.empty() ? std::nullopt : names_.find(target_key);
+  if (!same_target) {
+    target_key = names_.key(fields.target);
+    holder = fields.target.empty() ? std::nullopt : names_.find(target_key);
+  }
   end_touched(position, scanned.target, same_target ? std::nullopt : std::optional(fields.target),
               holder, chain.first_rewriter);
   if (chain.records) {
     if (!chain.operands) chain.operands = hashed(fields);
-    record(fields, numbered(fields, *chain.operands), target_key, holder, position);
+    record(fields, numbered(fields, *chain.operands), holder ? *holder : names_.id(target_key),
+           PackedText::of(target_key), position, LiveExpressions::Place{});
   }
   return text;
 }
@@ -117,9 +123,11 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // followed on the line rewritten once to take each holder, and the line's
 // text is made once, at its end, so a chain costs the length of its last
 // text. Most rewritten lines' fields follow from the line's own, with no
-// text made.
-BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
-                                        std::size_t position, LiveExpressions::Found found) {
+// text made. Made part of rewritten(), its one caller, so that the chain is
+// not copied out.
+inline BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
+                                               std::size_t position,
+                                               LiveExpressions::Found found) {
   // Set member by member: a brace list would clear the whole chain first.
   Chain chain;
   chain.fields = scanned;
@@ -161,11 +169,11 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
 
 // A rewrite keeps the text up to the first "=", and with it the target,
 // unless the line began with "=": the records from the first rewriter on
-// then meet the new target.
-void BlockPass::end_touched(std::size_t position, std::string_view target,
-                            std::optional<std::string_view> new_target,
-                            std::optional<std::uint32_t> holder,
-                            std::uint32_t first_rewriter) {
+// then meet the new target. Made part of rewritten(), its one caller.
+inline void BlockPass::end_touched(std::size_t position, std::string_view target,
+                                   std::optional<std::string_view> new_target,
+                                   std::optional<std::uint32_t> holder,
+                                   std::uint32_t first_rewriter) {
   if (!new_target) {
     if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
     log_ends(position, target);
@@ -183,11 +191,14 @@ BlockPass::Operands BlockPass::hashed(const ScannedLine& expression) const {
 }
 
 BlockPass::Operands BlockPass::fetched(const OperandKeys& keys) const {
-  Operands operands{keys.first, keys.second, keys.hash, std::nullopt};
-  names_.prefetch(operands.first);
-  names_.prefetch(operands.second);
-  live_.prefetch(operands.hash);
-  return operands;
+  prefetch(keys);
+  return Operands{keys.first, keys.second, keys.hash, std::nullopt};
+}
+
+void BlockPass::prefetch(const OperandKeys& keys) const {
+  names_.prefetch(keys.first);
+  names_.prefetch(keys.second);
+  live_.prefetch(keys.hash);
 }
 
 void BlockPass::find_key(const ScannedLine& expression, Operands& operands) const {
@@ -213,19 +224,20 @@ void BlockPass::end_records(std::string_view target, std::size_t before) {
   }
 }
 
-void BlockPass::record(const ScannedLine& e, const ExpressionKey& key, const TextKey& target,
-                       std::optional<std::uint32_t> holder, std::size_t position) {
+// Made part of its callers, which every recording line goes through.
+inline void BlockPass::record(const ScannedLine& e, const ExpressionKey& key,
+                              std::uint32_t holder, PackedText holder_text, std::size_t position,
+                              const LiveExpressions::Place& place) {
   auto name_of = [&](std::string_view operand, std::size_t name, std::uint32_t operand_id) {
     if (name == 0) return LiveExpressions::kNoName;
     return name == operand.size() ? operand_id : names_.id(operand.substr(0, name));
   };
-  std::uint32_t holder_id = holder ? *holder : names_.id(target);
   // The holder is neither operand's name: a line that assigns one records
   // nothing (recorded_expression).
   std::uint32_t operands[2] = {name_of(e.first, e.first_name, key.operando1),
                                name_of(e.second, e.second_name, key.operando2)};
   if (operands[1] == operands[0]) operands[1] = LiveExpressions::kNoName;
-  live_.record(key, holder_id, PackedText::of(target), operands, position);
+  live_.record(key, holder, holder_text, operands, position, place);
 }
 
 void BlockPass::log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,

@@ -71,14 +71,16 @@ class BlockPass {
   // The expression is the one a line records (records_expression).
   Operands hashed(const ScannedLine& expression) const;
   Operands fetched(const OperandKeys& keys) const;
+  // Starts fetching the slots that the look-ups of `keys` read.
+  void prefetch(const OperandKeys& keys) const;
   void find_key(const ScannedLine& expression, Operands& operands) const;
   // The key of `expression`, numbering its operands if need be.
   ExpressionKey numbered(const ScannedLine& expression, const Operands& operands);
   void end_records(std::string_view target, std::size_t before);
-  // `holder` is the number of the recorded variable's name, `target`, if
-  // it has one.
-  void record(const ScannedLine& expression, const ExpressionKey& key, const TextKey& target,
-              std::optional<std::uint32_t> holder, std::size_t position);
+  // `holder` is the number of the recorded variable's name, whose text is
+  // `holder_text`; `place` where earliest() found that `key` would go.
+  void record(const ScannedLine& expression, const ExpressionKey& key, std::uint32_t holder,
+              PackedText holder_text, std::size_t position, const LiveExpressions::Place& place);
 
   // What a rewrite takes: the record whose holder holds the value, that
   // holder's text, and whether the recorded second operand ended in ";".
@@ -102,9 +104,12 @@ class BlockPass {
   std::string_view unrecorded(std::string_view text, const ScannedLine& scanned,
                               const TextKey& target_key, std::size_t position);
   std::string_view recorded(std::string_view text, const ScannedLine& scanned,
-                            const TextKey& target_key, Operands& operands, std::size_t position);
+                            const TextKey& target_key, const OperandKeys& operands,
+                            std::size_t position);
+  // `holder` is the number of the line's target, if it held one before.
   std::string_view rewritten(std::string_view text, const ScannedLine& scanned,
                              std::size_t position, TextKey target_key,
+                             std::optional<std::uint32_t> holder,
                              const LiveExpressions::Found& found);
   Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position,
                     LiveExpressions::Found found);

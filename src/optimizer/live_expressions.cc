@@ -7,55 +7,11 @@
 
 namespace blocos {
 
-namespace {
+void LiveExpressions::add_record() { records_.push_back(Record{}); }
 
-// A free slot of `pool`: one given back earlier, or a new one at the end.
-template <typename T>
-std::uint32_t take_slot(ChunkedVector<T>& pool, std::vector<std::uint32_t>& free) {
-  if (!free.empty()) {
-    std::uint32_t slot = free.back();
-    free.pop_back();
-    return slot;
-  }
-  pool.push_back(T{});
-  return static_cast<std::uint32_t>(pool.size() - 1);
-}
-
-}  // namespace
-
-void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
-                             PackedText holder_text, const std::uint32_t (&operands)[2],
-                             std::size_t position) {
-  // The test of slots_for(), with no division.
-  if ((key_count_ + 1) * 4 > slot_count_ * 3) grow_keys();
-  std::uint32_t id = take_slot(records_, free_records_);
+void LiveExpressions::list_record(std::uint32_t id, std::uint32_t holder,
+                                  const std::uint32_t (&operands)[2]) {
   Record& record = records_[id];
-  record.position = static_cast<std::uint32_t>(position);
-  std::uint32_t code = key.code & kHashBits;
-  KeySlot& slot = key_slots_[key_slot(key)];
-  std::uint32_t head = slot.head;
-  if (head == kNone) {
-    slot = key_slot_of(key, id, holder_text);
-    ++key_count_;
-    record.code = code | kHeads;
-    record.previous = id;
-    record.next = id;
-  } else {
-    Record& first = records_[head];
-    std::uint32_t tail = first.previous;
-    records_[tail].next = id;
-    first.previous = id;
-    record.code = code;
-    record.previous = tail;
-    record.next = head;
-  }
-  next_position_ = record.position + 1;
-  if (!listed_) {
-    record.links[0].name = operands[0];
-    record.links[1].name = operands[1];
-    record.links[2].name = holder;
-    return;
-  }
   for (std::uint32_t i = 0; i < 2; ++i) {
     if (operands[i] != kNoName) {
       add_link(record.links[i], operands[i], link_id(id, i));
@@ -94,9 +50,22 @@ void LiveExpressions::end_noted() {
 // stands, and a slot whose ring ends whole is emptied, with no other slot
 // moved.
 void LiveExpressions::drop_noted(std::vector<KeySlot>& slots) {
+  auto drop = [this](Record& record, std::uint32_t id) {
+    record.code = 0;
+    for (Link& entry : record.links) entry.name = kNoName;
+    free_records_.push_back(id);
+  };
   for (KeySlot& slot : slots) {
     if (slot.head == kNone) continue;
     std::uint32_t head = slot.head;
+    // Most keys have one record: its ring needs no mending.
+    if (Record& only = records_[head]; only.next == head) {
+      if (!noted_ended(only)) continue;
+      drop(only, head);
+      slot.head = kNone;
+      --key_count_;
+      continue;
+    }
     std::uint32_t id = head;
     std::uint32_t kept = kNone;  // the first record kept
     do {
@@ -105,9 +74,7 @@ void LiveExpressions::drop_noted(std::vector<KeySlot>& slots) {
       if (noted_ended(record)) {
         records_[record.previous].next = next;
         records_[next].previous = record.previous;
-        record.code = 0;
-        for (Link& entry : record.links) entry.name = kNoName;
-        free_records_.push_back(id);
+        drop(record, id);
       } else if (kept == kNone) {
         kept = id;
       }
@@ -161,6 +128,7 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
   }
   key_slots_[hole].head = kNone;
   --key_count_;
+  ++moves_;
 }
 
 // The table doubles, until a doubling more would pass what the block can
@@ -170,6 +138,7 @@ void LiveExpressions::erase_key_slot(std::size_t hole) {
 // fill no more than an eighth of the table, it keeps its size, and the
 // next such sweep is more than half a table of records away.
 void LiveExpressions::grow_keys() {
+  ++moves_;
   if (!listed_ && ends_noted_ && !key_slots_.empty()) {
     std::size_t empty = 0;  // one the probes before the sweep stop at
     while (key_slots_[empty].head != kNone) ++empty;
@@ -297,6 +266,7 @@ void LiveExpressions::clear() {
   ended_before_.clear();
   next_position_ = 0;
   ends_noted_ = false;
+  ++moves_;
 }
 
 }  // namespace blocos

@@ -43,6 +43,16 @@ class Names {
   // The number of the text, or none if it has none yet.
   std::optional<std::uint32_t> find(const TextKey& key) const { return ids_.find(key); }
   std::optional<std::uint32_t> find(std::string_view text) const { return ids_.find(text); }
+  // The number of `key`'s text, and whether it was given just now: a name
+  // that had none holds no record, nor is an operand of one.
+  struct Number {
+    std::uint32_t id;
+    bool fresh;
+  };
+  Number number(const TextKey& key) {
+    if (std::optional<std::uint32_t> id = ids_.find(key)) return Number{*id, false};
+    return Number{ids_.id(key), true};
+  }
   std::string_view text(std::uint32_t id) const { return ids_.text(id); }
   void clear() { ids_.clear(); }
 
@@ -94,8 +104,11 @@ class LiveExpressions {
   // `operands` (the names of its operands, neither of them the holder,
   // each once; kNoName for none). `holder_text` is the holder's text when
   // it is short, else unknown.
+  // `place` is where earliest() found the key would go, if it was looked up
+  // just before.
+  struct Place;
   void record(const ExpressionKey& key, std::uint32_t holder, PackedText holder_text,
-              const std::uint32_t (&operands)[2], std::size_t position);
+              const std::uint32_t (&operands)[2], std::size_t position, const Place& place);
   // Starts fetching the slot of the key whose hash is `hash`, to be looked
   // up soon.
   void prefetch(std::uint32_t hash) const {
@@ -109,8 +122,17 @@ class LiveExpressions {
     std::uint32_t record;
     PackedText holder_text;
   };
-  // The earliest live record of `key` made at or after `from`.
-  std::optional<Found> earliest(const ExpressionKey& key, std::size_t from);
+  // Where a record of a key that earliest() found none of goes in the table
+  // of keys, for record() to take while no slot has moved (a line that
+  // records its expression probes for it once).
+  struct Place {
+    std::size_t slot = SIZE_MAX;
+    std::uint32_t moves = 0;  // as moves_ was then
+  };
+  // The earliest live record of `key` made at or after `from`; when there
+  // is none, `place` tells where one would go.
+  std::optional<Found> earliest(const ExpressionKey& key, std::size_t from,
+                                Place* place = nullptr);
   // Of a live record.
   std::size_t position(std::uint32_t record) const { return records_[record].position; }
   std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
@@ -225,6 +247,13 @@ class LiveExpressions {
   // The slot of the key whose ring `record` heads.
   std::size_t headed_slot(std::uint32_t record) const;
 
+  // A record to fill: one ended earlier, or a new one at the end (kept out
+  // of record(), as add_names).
+  std::uint32_t take_record();
+  void add_record();
+  // Puts the new record `id` in the lists of its names.
+  void list_record(std::uint32_t id, std::uint32_t holder, const std::uint32_t (&operands)[2]);
+
   void end_records_made_before(Ends* list, std::size_t before);
   // Without the lists: notes that the records of `name` made before
   // `before` are ended; whether a record is, from the notes of its names;
@@ -272,6 +301,7 @@ class LiveExpressions {
   // position are ended.
   std::vector<std::uint32_t> ended_before_;
   std::uint32_t next_position_ = 0;  // one past the last record's position
+  std::uint32_t moves_ = 0;  // changes to the table of keys that may move or fill its slots
   bool ends_noted_ = false;  // since the ended records were last ended
 };
 
@@ -311,10 +341,14 @@ inline bool LiveExpressions::noted_ended(const Record& record) const {
 }
 
 inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const ExpressionKey& key,
-                                                                       std::size_t from) {
+                                                                       std::size_t from,
+                                                                       Place* place) {
   if (slot_count_ == 0) return std::nullopt;
   std::size_t at = key_slot(key);
-  if (key_slots_[at].head == kNone) return std::nullopt;
+  if (key_slots_[at].head == kNone) {
+    if (place != nullptr) *place = Place{at, moves_};
+    return std::nullopt;
+  }
   if (!listed_ && ends_noted_) {  // else the look-up touches the slot alone
     const Record& head = records_[key_slots_[at].head];
     if (head.next != key_slots_[at].head || noted_ended(head)) {
@@ -323,7 +357,10 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const Exp
     }
   }
   const KeySlot& slot = key_slots_[at];
-  if (slot.head == kNone) return std::nullopt;
+  if (slot.head == kNone) {
+    if (place != nullptr) *place = Place{at, moves_};
+    return std::nullopt;
+  }
   if (from == 0 || records_[slot.head].position >= from) {
     return Found{slot.head, holder_text(slot)};
   }
@@ -331,6 +368,55 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const Exp
     if (records_[id].position >= from) return Found{id, PackedText{}};
   }
   return std::nullopt;
+}
+
+inline std::uint32_t LiveExpressions::take_record() {
+  if (!free_records_.empty()) {
+    std::uint32_t id = free_records_.back();
+    free_records_.pop_back();
+    return id;
+  }
+  add_record();
+  return static_cast<std::uint32_t>(records_.size() - 1);
+}
+
+// Made part of the pass that calls it for every line that records.
+inline void LiveExpressions::record(const ExpressionKey& key, std::uint32_t holder,
+                                    PackedText holder_text, const std::uint32_t (&operands)[2],
+                                    std::size_t position, const Place& place) {
+  // The test of slots_for(), with no division.
+  if ((key_count_ + 1) * 4 > slot_count_ * 3) grow_keys();
+  std::uint32_t id = take_record();
+  Record& record = records_[id];
+  record.position = static_cast<std::uint32_t>(position);
+  std::uint32_t code = key.code & kHashBits;
+  bool placed = place.slot != SIZE_MAX && place.moves == moves_;
+  KeySlot& slot = key_slots_[placed ? place.slot : key_slot(key)];
+  ++moves_;
+  std::uint32_t head = slot.head;
+  if (head == kNone) {
+    slot = key_slot_of(key, id, holder_text);
+    ++key_count_;
+    record.code = code | kHeads;
+    record.previous = id;
+    record.next = id;
+  } else {
+    Record& first = records_[head];
+    std::uint32_t tail = first.previous;
+    records_[tail].next = id;
+    first.previous = id;
+    record.code = code;
+    record.previous = tail;
+    record.next = head;
+  }
+  next_position_ = record.position + 1;
+  if (listed_) {
+    list_record(id, holder, operands);
+    return;
+  }
+  record.links[0].name = operands[0];
+  record.links[1].name = operands[1];
+  record.links[2].name = holder;
 }
 
 inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {

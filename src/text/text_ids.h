@@ -123,11 +123,7 @@ class TextIds {
     // number of them.
     if ((texts_.size() + 1) * 4 > slots_.size() * 3) grow();
     Slot& slot = slots_[find_slot(key)];
-    if (!holds_text(slot)) {
-      slot = Slot{key.word, first_ + static_cast<std::uint32_t>(texts_.size()),
-                  static_cast<std::uint32_t>(key.text.size())};
-      texts_.push_back(key.text);
-    }
+    if (!holds_text(slot)) return add(slot, key);
     return slot.number - first_;
   }
   std::uint32_t id(std::string_view text) { return id(key(text)); }
@@ -183,6 +179,14 @@ class TextIds {
     return key.text.size() <= kShort || texts_[slot.number - first_] == key.text;
   }
 
+  // Kept out of id(), so that its look-up is made part of its callers.
+  [[gnu::noinline]] std::uint32_t add(Slot& slot, const TextKey& key) {
+    slot = Slot{key.word, first_ + static_cast<std::uint32_t>(texts_.size()),
+                static_cast<std::uint32_t>(key.text.size())};
+    texts_.push_back(key.text);
+    return slot.number - first_;
+  }
+
   std::size_t find_slot(const TextKey& key) const {
     std::size_t mask = slots_.size() - 1;
     for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
@@ -190,7 +194,7 @@ class TextIds {
     }
   }
 
-  void grow() {
+  [[gnu::noinline]] void grow() {
     std::vector<Slot> old = std::move(slots_);
     fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{});
     std::size_t mask = slots_.size() - 1;
