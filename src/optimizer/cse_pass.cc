@@ -78,9 +78,7 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
   std::string_view kept = text.substr(0, scanned.kept);
   const Rewriter& last = chain.rewriter;
   if (log_ != nullptr) {  // the log has kept the last step's text, which is the line's
-    scratch_.clear();
-    append_rewrite_of_kept(scratch_, kept, last.holder, last.semicolon, chain.rewrites);
-    text = last_step_ == scratch_ ? last_step_ : texts_->store(scratch_);
+    text = last_step_;
   } else {
     std::size_t size = rewrite_size(kept, last.holder, last.semicolon, chain.rewrites);
     char* at = texts_->room(size);
@@ -145,7 +143,8 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
     chain.records = records_expression(chain.fields);
     chain.operands.reset();
     if (log_ != nullptr) {
-      log_step(position, text, chain.rewriter, chain.rewrites, live_.position(found.record));
+      log_step(position, text, scanned.kept, chain.rewriter, chain.rewrites,
+               live_.position(found.record));
     }
     if (!chain.records) break;
     chain.operands = hashed(chain.fields);
@@ -228,11 +227,13 @@ void BlockPass::record(const ScannedLine& e, const ExpressionKey& key, const Tex
   live_.record(key, holder_id, PackedText::of(target), operands, position);
 }
 
-void BlockPass::log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
-                         std::size_t steps, std::size_t reused) {
-  step_.clear();
-  append_rewrite(step_, line, rewriter.holder, rewriter.semicolon, steps);
-  std::string_view after = texts_->store(step_);
+void BlockPass::log_step(std::size_t position, std::string_view line, std::size_t kept,
+                         const Rewriter& rewriter, std::size_t steps, std::size_t reused) {
+  std::string_view head = line.substr(0, kept);
+  std::size_t size = rewrite_size(head, rewriter.holder, rewriter.semicolon, steps);
+  char* at = texts_->room(size);
+  write_rewrite_of_kept(at, head, rewriter.holder, rewriter.semicolon, steps);
+  std::string_view after(at, size);
   // The log keeps the holder's text, which must outlast the line: the copy
   // of it that ends the step's text, before any ";" and the line feed.
   std::size_t holder_at = after.size() - 1 - rewriter.semicolon - rewriter.holder.size();

@@ -114,9 +114,11 @@ class BlockPass {
   void end_touched(std::size_t position, std::string_view target,
                    std::optional<std::string_view> new_target,
                    std::optional<std::uint32_t> holder, std::uint32_t first_rewriter);
-  // Tells the log step `steps` of the rewrite of `line` (its text as given).
-  void log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
-                std::size_t steps, std::size_t reused);
+  // Tells the log step `steps` of the rewrite of `line` (its text as given,
+  // of which the rewrites keep `kept` bytes). The last step's text is the
+  // line's: the line keeps it.
+  void log_step(std::size_t position, std::string_view line, std::size_t kept,
+                const Rewriter& rewriter, std::size_t steps, std::size_t reused);
   // Tells the log the records just ended by `variable`'s assignment.
   void log_ends(std::size_t position, std::string_view variable);
 
@@ -128,8 +130,7 @@ class BlockPass {
   std::vector<LiveExpressions::Ended> ended_;
   std::string scratch_;
   char holder_bytes_[sizeof(std::uint64_t)] = {};  // a short holder's text, unpacked
-  std::string step_;            // the text of a rewrite step, for the log
-  std::string_view last_step_;  // the last step's, kept
+  std::string_view last_step_;  // the text of the last rewrite step told to the log
 };
 
 }  // namespace blocos

@@ -124,7 +124,7 @@ class LiveExpressions {
     }
     // Most names a line assigns hold no live record, nor are an operand of one.
     Ends* list = names_list(name);
-    if (list != nullptr && list->head != kNone) end_records_made_before(list, before);
+    if (list != nullptr && list->tail != kNone) end_records_made_before(list, before);
   }
   void end_made_from(std::uint32_t name, std::size_t from);
 
@@ -149,11 +149,12 @@ class LiveExpressions {
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
-  // A name's list of links, in the order they were made: its first, whose
-  // `previous` is the list's last (a program of distinct names keeps one
-  // list a name, so the list is kept in 4 bytes).
+  // A name's list of links, in the order they were made: its last, the one
+  // a new record's link joins, so that a record made reads no older one (a
+  // program of distinct names keeps one list a name, so the list is kept in
+  // 4 bytes). The first has no `previous`, the last no `next`.
   struct Ends {
-    std::uint32_t head = kNone;
+    std::uint32_t tail = kNone;
   };
   // A record's entry in the list of one of its names. Entry i of record r
   // is known as 4 r + i, found from it with shifts, not a division.
@@ -246,7 +247,7 @@ class LiveExpressions {
   }
   static std::uint32_t record_of(std::uint32_t link) { return link >> 2; }
   Link& link(std::uint32_t id) { return records_[record_of(id)].links[id & 3]; }
-  void unlink(Link& entry, std::uint32_t link);
+  void unlink(Link& entry);
   // Adds `entry`, link `link`, to the end of the list of `name`.
   void add_link(Link& entry, std::uint32_t name, std::uint32_t link);
   // Makes room for lists up to that of `name`: kept out of add_link, which
@@ -336,30 +337,18 @@ inline std::optional<LiveExpressions::Found> LiveExpressions::earliest(const Exp
 inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {
   if (name >= by_name_.size()) add_names(name);
   Ends& list = by_name_[name];
-  if (list.head == kNone) {
-    entry = Link{name, id, kNone};
-    list.head = id;
-    return;
-  }
-  Link& head = link(list.head);
-  entry = Link{name, head.previous, kNone};
-  link(head.previous).next = id;
-  head.previous = id;
+  entry = Link{name, list.tail, kNone};
+  if (list.tail != kNone) link(list.tail).next = id;
+  list.tail = id;
 }
 
-// Only the list's last entry has no next one; the first one's previous is
-// the last.
-inline void LiveExpressions::unlink(Link& entry, std::uint32_t id) {
-  Ends& list = by_name_[entry.name];
-  if (id == list.head) {
-    list.head = entry.next;
-  } else {
-    link(entry.previous).next = entry.next;
-  }
+// Only the list's last entry is known by the list.
+inline void LiveExpressions::unlink(Link& entry) {
+  if (entry.previous != kNone) link(entry.previous).next = entry.next;
   if (entry.next != kNone) {
     link(entry.next).previous = entry.previous;
-  } else if (list.head != kNone) {
-    link(list.head).previous = entry.previous;
+  } else {
+    by_name_[entry.name].tail = entry.previous;
   }
   entry.name = kNoName;
 }
