@@ -11,6 +11,7 @@
 #include "text/huge_pages.h"
 #include "text/parallel_runs.h"
 #include "text/token_scan.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -72,8 +73,9 @@ class AnalysisBuilder {
     const std::size_t parts = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
     const MarksByRange sorted = marks_by_range(rank, marks, leaders.size(), parts);
     std::vector<Leader>& grouped = analysis_.leader_causes;
-    grouped.resize(leaders.size(), Leader{0, 0, 0});
-    analysis_.causes.resize(marks.size());
+    // Filled at once: in huge pages, the few faults take less than the writes.
+    fill_in_huge_pages(grouped, leaders.size(), Leader{0, 0, 0});
+    fill_in_huge_pages(analysis_.causes, marks.size(), LeaderCause{});
     run_parts(parts, [&](std::size_t s) {
       const std::size_t first = std::min(leaders.size(), s * sorted.per_range);
       const std::size_t last = std::min(leaders.size(), first + sorted.per_range);
@@ -102,11 +104,12 @@ class AnalysisBuilder {
 
   // The marks sorted by range of their leaders, `per_range` leaders to a
   // range, each range's in the rules' order: marks[first_of_range[s],
-  // first_of_range[s + 1]) are the numbers of range s's marks.
+  // first_of_range[s + 1]) are the numbers of range s's marks. The threads
+  // write every one of both tables: they are left unset until then.
   struct MarksByRange {
     std::size_t per_range;
-    std::vector<std::uint32_t> leader_of;  // by mark: its leader, from 0
-    std::vector<std::uint32_t> marks;
+    HugeArray<std::uint32_t> leader_of;  // by mark: its leader, from 0
+    HugeArray<std::uint32_t> marks;
     std::vector<std::size_t> first_of_range;
   };
 
@@ -116,8 +119,8 @@ class AnalysisBuilder {
   static MarksByRange marks_by_range(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
                                      std::size_t leader_count, std::size_t parts) {
     MarksByRange sorted{std::max<std::size_t>(1, (leader_count + parts - 1) / parts),
-                        std::vector<std::uint32_t>(marks.size()),
-                        std::vector<std::uint32_t>(marks.size()),
+                        HugeArray<std::uint32_t>(marks.size()),
+                        HugeArray<std::uint32_t>(marks.size()),
                         std::vector<std::size_t>(parts + 1, 0)};
     const auto by_mark = line_ranges(marks.size(), parts);
     // place[c * parts + s]: the marks of range c whose leaders are in range
@@ -180,7 +183,7 @@ class AnalysisBuilder {
       first_of_share[share + 1] = count;
     });
     std::partial_sum(first_of_share.begin(), first_of_share.end(), first_of_share.begin());
-    analysis_.edges.resize(first_of_share.back());
+    fill_in_huge_pages(analysis_.edges, first_of_share.back(), Edge{});
     run_parts(shares.size(), [&](std::size_t share) {
       Edge* next = analysis_.edges.data() + first_of_share[share];
       edges_of(rank, jumps, shares[share], [&](const Edge& edge) { *next++ = edge; });
