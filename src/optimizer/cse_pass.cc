@@ -74,7 +74,7 @@ std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& s
 std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& scanned,
                                       std::size_t position, TextKey target_key,
                                       const LiveExpressions::Found& found) {
-  Chain chain = rewrites_of(text, scanned, position, found);
+  Chain chain = rewrites_of(text, scanned, found);
   std::string_view kept = text.substr(0, scanned.kept);
   const Rewriter& last = chain.rewriter;
   if (log_ != nullptr) {  // the log has kept the last step's text, which is the line's
@@ -100,6 +100,7 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
       fields.target.empty() ? std::nullopt : names_.find(target_key);
   end_touched(position, scanned.target, same_target ? std::nullopt : std::optional(fields.target),
               holder, chain.first_rewriter);
+  if (log_ != nullptr) tell_steps(position);
   if (chain.records) {
     if (!chain.operands) chain.operands = hashed(fields);
     record(fields, numbered(fields, *chain.operands), target_key, holder, position);
@@ -117,7 +118,7 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // text. Most rewritten lines' fields follow from the line's own, with no
 // text made.
 BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
-                                        std::size_t position, LiveExpressions::Found found) {
+                                        LiveExpressions::Found found) {
   // Set member by member: a brace list would clear the whole chain first.
   Chain chain;
   chain.fields = scanned;
@@ -143,8 +144,7 @@ BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine
     chain.records = records_expression(chain.fields);
     chain.operands.reset();
     if (log_ != nullptr) {
-      log_step(position, text, scanned.kept, chain.rewriter, chain.rewrites,
-               live_.position(found.record));
+      log_step(text, scanned.kept, chain.rewriter, chain.rewrites);
     }
     if (!chain.records) break;
     chain.operands = hashed(chain.fields);
@@ -227,8 +227,9 @@ void BlockPass::record(const ScannedLine& e, const ExpressionKey& key, const Tex
   live_.record(key, holder_id, PackedText::of(target), operands, position);
 }
 
-void BlockPass::log_step(std::size_t position, std::string_view line, std::size_t kept,
-                         const Rewriter& rewriter, std::size_t steps, std::size_t reused) {
+void BlockPass::log_step(std::string_view line, std::size_t kept, const Rewriter& rewriter,
+                         std::size_t steps) {
+  live_.prefetch_record(rewriter.record);
   std::string_view head = line.substr(0, kept);
   std::size_t size = rewrite_size(head, rewriter.holder, rewriter.semicolon, steps);
   char* at = texts_->room(size);
@@ -237,9 +238,19 @@ void BlockPass::log_step(std::size_t position, std::string_view line, std::size_
   // The log keeps the holder's text, which must outlast the line: the copy
   // of it that ends the step's text, before any ";" and the line feed.
   std::size_t holder_at = after.size() - 1 - rewriter.semicolon - rewriter.holder.size();
-  log_->rewrote(position, steps == 1 ? line : last_step_, after,
-                after.substr(holder_at, rewriter.holder.size()), reused);
+  steps_.push_back(Step{steps == 1 ? line : last_step_, after,
+                         after.substr(holder_at, rewriter.holder.size()), rewriter.record});
   last_step_ = after;
+}
+
+// The line's own record is made after this: until then the records its
+// steps reused keep their positions, though its assignment may have ended
+// them.
+void BlockPass::tell_steps(std::size_t position) {
+  for (const Step& step : steps_) {
+    log_->rewrote(position, step.before, step.after, step.holder, live_.position(step.record));
+  }
+  steps_.clear();
 }
 
 void BlockPass::log_ends(std::size_t position, std::string_view variable) {

@@ -113,6 +113,8 @@ class LiveExpressions {
   std::optional<Found> earliest(const ExpressionKey& key, std::size_t from);
   // Of a live record.
   std::size_t position(std::uint32_t record) const { return records_[record].position; }
+  // Starts fetching a record, to be read soon.
+  void prefetch_record(std::uint32_t record) const { prefetch_to_read(&records_[record]); }
   std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
 
   // Ends the live records that depend on `name`, among those made before
