@@ -299,7 +299,7 @@ void LiveExpressions::clear() {
   records_.clear();
   free_records_.clear();
   by_name_.clear();
-  listed_ = ended_ != nullptr;
+  listed_ = false;
   ended_before_.clear();
   next_position_ = 0;
   ends_noted_ = false;

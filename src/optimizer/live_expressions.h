@@ -11,11 +11,12 @@
 // two slots and the lists of three names: each is kept small.
 //
 // The lists of names are kept only where they are read: for the log, which
-// tells every record an assignment ends, in order, and for an assignment
-// that ends the records of a name made from some line on. Otherwise an
-// assignment only notes, by its name, that the records made before it are
-// ended (`ended_before_`), and a record is ended when a look-up meets it
-// or the table of keys would grow: most records end with no list touched.
+// tells every record an assignment ends, in order, from the block's first
+// end on, and for an assignment that ends the records of a name made from
+// some line on. Otherwise an assignment only notes, by its name, that the
+// records made before it are ended (`ended_before_`), and a record is
+// ended when a look-up meets it or the table of keys would grow: most
+// records end with no list touched.
 #pragma once
 
 #include <cstddef>
@@ -121,8 +122,11 @@ class LiveExpressions {
   // `before`, or among those made at or after `from`.
   void end_made_before(std::uint32_t name, std::size_t before) {
     if (!listed_) {
-      note_end(name, before);
-      return;
+      if (ended_ == nullptr) {
+        note_end(name, before);
+        return;
+      }
+      list_records();
     }
     // Most names a line assigns hold no live record, nor are an operand of one.
     Ends* list = names_list(name);
@@ -142,11 +146,10 @@ class LiveExpressions {
     std::size_t position;
     bool holder;
   };
-  // From now on, adds every record ended by a name to `log`, in order.
-  void log_ends_to(std::vector<Ended>* log) {
-    ended_ = log;
-    listed_ = true;
-  }
+  // From now on, adds every record ended by a name to `log`, in order. A
+  // block's records are put in their names' lists when one is first ended:
+  // a block that ends none keeps no list.
+  void log_ends_to(std::vector<Ended>* log) { ended_ = log; }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
