@@ -211,16 +211,18 @@ class AnalysisBuilder {
       while (last_rewritten != rewritten.end() && last_rewritten->line < block.last_line) {
         ++last_rewritten;
       }
-      bool ends_in_jump =
-          has_lines && jump != jumps.end() && jump->linha == block.last_line && jump->target != 0;
+      // Every line that contains "goto" is among the jumps: no other ends
+      // in an unconditional one.
+      bool last_is_jump = has_lines && jump != jumps.end() && jump->linha == block.last_line;
+      bool ends_in_jump = last_is_jump && jump->target != 0;
       std::uint32_t next = block.number + 1;
       auto last_text = [&] {
         bool was_rewritten =
             last_rewritten != rewritten.end() && last_rewritten->line == block.last_line;
         return was_rewritten ? last_rewritten->text : program_.line(block.last_line);
       };
-      bool falls =
-          block.number < blocks.size() && (!has_lines || !is_unconditional_jump(last_text()));
+      bool falls = block.number < blocks.size() &&
+                   (!last_is_jump || !is_unconditional_jump(last_text()));
       std::uint32_t to = ends_in_jump ? 1 + rank.at_or_before(jump->target) : 0;
       Edge jump_edge{block.number, to, EdgeKind::kJump, block.last_line,
                      ends_in_jump ? jump->label : ""};

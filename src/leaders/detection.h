@@ -35,7 +35,7 @@ struct LeaderMark {
 // asked for, since only the flow graph and the explanations read them.
 struct LeaderDetection {
   LeaderList raiz;
-  std::vector<JumpTarget> jumps;  // in line order
+  std::vector<JumpTarget> jumps;  // every line that contains "goto", in line order
   std::vector<LeaderMark> marks;  // in the order the rules made them
 };
 struct DetectionWants {
