@@ -57,7 +57,7 @@ class AnalysisBuilder {
     std::optional<LeaderRank> rank;
     if (edges) rank.emplace(analysis_.leaders.leaders(), program_.line_count());
     if (options_.reasons) group_causes(*rank, found.marks, found.jumps);
-    std::vector<LeaderMark>().swap(found.marks);  // `= {}` would keep its room
+    HugeArray<LeaderMark>().swap(found.marks);  // `= {}` would keep its room
     optimize_texts();
     if (edges) find_edges(*rank, found.jumps);
     return std::move(analysis_);
@@ -67,7 +67,7 @@ class AnalysisBuilder {
   // The marks, in the order the rules made them, gathered by leader: each
   // thread takes a range of leaders and their marks, in the rules' order
   // (MarksByRange), so that no two threads write one place.
-  void group_causes(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
+  void group_causes(const LeaderRank& rank, const HugeArray<LeaderMark>& marks,
                     const std::vector<JumpTarget>& jumps) {
     const LeaderList::Leaders& leaders = analysis_.leaders.leaders();
     const std::size_t parts = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
@@ -116,7 +116,7 @@ class AnalysisBuilder {
   // The marks are cut into `parts` ranges too, and each thread counts, then
   // places, its range's marks by range of leaders; the places of range s
   // hold the marks of every range of marks in turn.
-  static MarksByRange marks_by_range(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
+  static MarksByRange marks_by_range(const LeaderRank& rank, const HugeArray<LeaderMark>& marks,
                                      std::size_t leader_count, std::size_t parts) {
     MarksByRange sorted{std::max<std::size_t>(1, (leader_count + parts - 1) / parts),
                         HugeArray<std::uint32_t>(marks.size()),

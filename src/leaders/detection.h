@@ -10,6 +10,7 @@
 
 #include "leaders/leader_list.h"
 #include "text/program.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -36,7 +37,7 @@ struct LeaderMark {
 struct LeaderDetection {
   LeaderList raiz;
   std::vector<JumpTarget> jumps;  // every line that contains "goto", in line order
-  std::vector<LeaderMark> marks;  // in the order the rules made them
+  HugeArray<LeaderMark> marks;    // in the order the rules made them
 };
 struct DetectionWants {
   bool jumps = false;
