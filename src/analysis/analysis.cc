@@ -11,6 +11,7 @@
 #include "text/huge_pages.h"
 #include "text/parallel_runs.h"
 #include "text/token_scan.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -56,7 +57,7 @@ class AnalysisBuilder {
     std::optional<LeaderRank> rank;
     if (edges) rank.emplace(analysis_.leaders.leaders(), program_.line_count());
     if (options_.reasons) group_causes(*rank, found.marks, found.jumps);
-    std::vector<LeaderMark>().swap(found.marks);  // `= {}` would keep its room
+    HugeArray<LeaderMark>().swap(found.marks);  // `= {}` would keep its room
     optimize_texts();
     if (edges) find_edges(*rank, found.jumps);
     return std::move(analysis_);
@@ -66,14 +67,15 @@ class AnalysisBuilder {
   // The marks, in the order the rules made them, gathered by leader: each
   // thread takes a range of leaders and their marks, in the rules' order
   // (MarksByRange), so that no two threads write one place.
-  void group_causes(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
+  void group_causes(const LeaderRank& rank, const HugeArray<LeaderMark>& marks,
                     const std::vector<JumpTarget>& jumps) {
     const LeaderList::Leaders& leaders = analysis_.leaders.leaders();
     const std::size_t parts = marks.size() < kBlocksForThreads ? 1 : options_.jobs;
     const MarksByRange sorted = marks_by_range(rank, marks, leaders.size(), parts);
     std::vector<Leader>& grouped = analysis_.leader_causes;
-    grouped.resize(leaders.size(), Leader{0, 0, 0});
-    analysis_.causes.resize(marks.size());
+    // Filled at once: in huge pages, the few faults take less than the writes.
+    fill_in_huge_pages(grouped, leaders.size(), Leader{0, 0, 0});
+    fill_in_huge_pages(analysis_.causes, marks.size(), LeaderCause{});
     run_parts(parts, [&](std::size_t s) {
       const std::size_t first = std::min(leaders.size(), s * sorted.per_range);
       const std::size_t last = std::min(leaders.size(), first + sorted.per_range);
@@ -102,22 +104,23 @@ class AnalysisBuilder {
 
   // The marks sorted by range of their leaders, `per_range` leaders to a
   // range, each range's in the rules' order: marks[first_of_range[s],
-  // first_of_range[s + 1]) are the numbers of range s's marks.
+  // first_of_range[s + 1]) are the numbers of range s's marks. The threads
+  // write every one of both tables: they are left unset until then.
   struct MarksByRange {
     std::size_t per_range;
-    std::vector<std::uint32_t> leader_of;  // by mark: its leader, from 0
-    std::vector<std::uint32_t> marks;
+    HugeArray<std::uint32_t> leader_of;  // by mark: its leader, from 0
+    HugeArray<std::uint32_t> marks;
     std::vector<std::size_t> first_of_range;
   };
 
   // The marks are cut into `parts` ranges too, and each thread counts, then
   // places, its range's marks by range of leaders; the places of range s
   // hold the marks of every range of marks in turn.
-  static MarksByRange marks_by_range(const LeaderRank& rank, const std::vector<LeaderMark>& marks,
+  static MarksByRange marks_by_range(const LeaderRank& rank, const HugeArray<LeaderMark>& marks,
                                      std::size_t leader_count, std::size_t parts) {
     MarksByRange sorted{std::max<std::size_t>(1, (leader_count + parts - 1) / parts),
-                        std::vector<std::uint32_t>(marks.size()),
-                        std::vector<std::uint32_t>(marks.size()),
+                        HugeArray<std::uint32_t>(marks.size()),
+                        HugeArray<std::uint32_t>(marks.size()),
                         std::vector<std::size_t>(parts + 1, 0)};
     const auto by_mark = line_ranges(marks.size(), parts);
     // place[c * parts + s]: the marks of range c whose leaders are in range
@@ -180,7 +183,7 @@ class AnalysisBuilder {
       first_of_share[share + 1] = count;
     });
     std::partial_sum(first_of_share.begin(), first_of_share.end(), first_of_share.begin());
-    analysis_.edges.resize(first_of_share.back());
+    fill_in_huge_pages(analysis_.edges, first_of_share.back(), Edge{});
     run_parts(shares.size(), [&](std::size_t share) {
       Edge* next = analysis_.edges.data() + first_of_share[share];
       edges_of(rank, jumps, shares[share], [&](const Edge& edge) { *next++ = edge; });
@@ -208,16 +211,18 @@ class AnalysisBuilder {
       while (last_rewritten != rewritten.end() && last_rewritten->line < block.last_line) {
         ++last_rewritten;
       }
-      bool ends_in_jump =
-          has_lines && jump != jumps.end() && jump->linha == block.last_line && jump->target != 0;
+      // Every line that contains "goto" is among the jumps: no other ends
+      // in an unconditional one.
+      bool last_is_jump = has_lines && jump != jumps.end() && jump->linha == block.last_line;
+      bool ends_in_jump = last_is_jump && jump->target != 0;
       std::uint32_t next = block.number + 1;
       auto last_text = [&] {
         bool was_rewritten =
             last_rewritten != rewritten.end() && last_rewritten->line == block.last_line;
         return was_rewritten ? last_rewritten->text : program_.line(block.last_line);
       };
-      bool falls =
-          block.number < blocks.size() && (!has_lines || !is_unconditional_jump(last_text()));
+      bool falls = block.number < blocks.size() &&
+                   (!last_is_jump || !is_unconditional_jump(last_text()));
       std::uint32_t to = ends_in_jump ? 1 + rank.at_or_before(jump->target) : 0;
       Edge jump_edge{block.number, to, EdgeKind::kJump, block.last_line,
                      ends_in_jump ? jump->label : ""};

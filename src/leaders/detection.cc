@@ -228,8 +228,8 @@ LeaderList in_line_order(const Program& programa, const Jumps& jumps, const Firs
 // the first other line that contains it, as its rules find them. Gives the
 // marks its rules make, in the jumps' order, when `marks`: on up to `jobs`
 // threads, each a range of the jumps with marks of its own, joined in order.
-std::vector<LeaderMark> targets_and_marks(const Program& programa, const Jumps& jumps, bool marks,
-                                          unsigned jobs, std::vector<JumpTarget>* texts) {
+HugeArray<LeaderMark> targets_and_marks(const Program& programa, const Jumps& jumps, bool marks,
+                                        unsigned jobs, std::vector<JumpTarget>* texts) {
   std::size_t parts = std::clamp<std::size_t>(jumps.all.size() / kJumpsPerPart, 1, jobs);
   std::vector<std::pair<std::size_t, std::size_t>> ranges = line_ranges(jumps.all.size(), parts);
   std::vector<std::vector<LeaderMark>> made_by(ranges.size());
@@ -250,7 +250,17 @@ std::vector<LeaderMark> targets_and_marks(const Program& programa, const Jumps& 
       }
     }
   });
-  return joined_in_order(std::move(made_by));
+  // Each range's marks are put in place by a thread of their own.
+  std::vector<std::size_t> first(made_by.size() + 1, 0);
+  for (std::size_t part = 0; part < made_by.size(); ++part) {
+    first[part + 1] = first[part] + made_by[part].size();
+  }
+  HugeArray<LeaderMark> all(first.back());
+  run_parts(made_by.size(), [&](std::size_t part) {
+    std::copy(made_by[part].begin(), made_by[part].end(), all.begin() + first[part]);
+    std::vector<LeaderMark>().swap(made_by[part]);
+  });
+  return all;
 }
 
 }  // namespace

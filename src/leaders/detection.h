@@ -10,6 +10,7 @@
 
 #include "leaders/leader_list.h"
 #include "text/program.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -35,8 +36,8 @@ struct LeaderMark {
 // asked for, since only the flow graph and the explanations read them.
 struct LeaderDetection {
   LeaderList raiz;
-  std::vector<JumpTarget> jumps;  // in line order
-  std::vector<LeaderMark> marks;  // in the order the rules made them
+  std::vector<JumpTarget> jumps;  // every line that contains "goto", in line order
+  HugeArray<LeaderMark> marks;    // in the order the rules made them
 };
 struct DetectionWants {
   bool jumps = false;

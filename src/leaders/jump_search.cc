@@ -147,7 +147,7 @@ HugeArray<Jump> find_jumps(const Program& programa, unsigned jobs, LabelIndex& i
   // than the writes.
   HugeArray<Jump> jumps;
   fill_in_huge_pages(jumps, first.back(), Jump{0, kNoLabel});
-  if (texts) texts->resize(first.back());
+  if (texts) fill_in_huge_pages(*texts, first.back(), JumpTarget{0, 0, {}});
   run_parts(ranges.size(), [&](std::size_t part) {
     for (std::size_t k = 0; k < found[part].jumps.size(); ++k) {
       Jump jump = found[part].jumps[k];

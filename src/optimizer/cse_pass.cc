@@ -78,13 +78,11 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
                                       std::size_t position, TextKey target_key,
                                       std::optional<std::uint32_t> holder,
                                       const LiveExpressions::Found& found) {
-  Chain chain = rewrites_of(text, scanned, position, found);
+  Chain chain = rewrites_of(text, scanned, found);
   std::string_view kept = text.substr(0, scanned.kept);
   const Rewriter& last = chain.rewriter;
   if (log_ != nullptr) {  // the log has kept the last step's text, which is the line's
-    scratch_.clear();
-    append_rewrite_of_kept(scratch_, kept, last.holder, last.semicolon, chain.rewrites);
-    text = last_step_ == scratch_ ? last_step_ : texts_->store(scratch_);
+    text = last_step_;
   } else {
     std::size_t size = rewrite_size(kept, last.holder, last.semicolon, chain.rewrites);
     char* at = texts_->room(size);
@@ -107,6 +105,7 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
   }
   end_touched(position, scanned.target, same_target ? std::nullopt : std::optional(fields.target),
               holder, chain.first_rewriter);
+  if (log_ != nullptr) tell_steps(position);
   if (chain.records) {
     if (!chain.operands) chain.operands = hashed(fields);
     record(fields, numbered(fields, *chain.operands), holder ? *holder : names_.id(target_key),
@@ -126,7 +125,6 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // text made. Made part of rewritten(), its one caller, so that the chain is
 // not copied out.
 inline BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
-                                               std::size_t position,
                                                LiveExpressions::Found found) {
   // Set member by member: a brace list would clear the whole chain first.
   Chain chain;
@@ -153,7 +151,7 @@ inline BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const Scan
     chain.records = records_expression(chain.fields);
     chain.operands.reset();
     if (log_ != nullptr) {
-      log_step(position, text, chain.rewriter, chain.rewrites, live_.position(found.record));
+      log_step(text, scanned.kept, chain.rewriter, chain.rewrites);
     }
     if (!chain.records) break;
     chain.operands = hashed(chain.fields);
@@ -240,17 +238,30 @@ inline void BlockPass::record(const ScannedLine& e, const ExpressionKey& key,
   live_.record(key, holder, holder_text, operands, position, place);
 }
 
-void BlockPass::log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
-                         std::size_t steps, std::size_t reused) {
-  step_.clear();
-  append_rewrite(step_, line, rewriter.holder, rewriter.semicolon, steps);
-  std::string_view after = texts_->store(step_);
+void BlockPass::log_step(std::string_view line, std::size_t kept, const Rewriter& rewriter,
+                         std::size_t steps) {
+  live_.prefetch_record(rewriter.record);
+  std::string_view head = line.substr(0, kept);
+  std::size_t size = rewrite_size(head, rewriter.holder, rewriter.semicolon, steps);
+  char* at = texts_->room(size);
+  write_rewrite_of_kept(at, head, rewriter.holder, rewriter.semicolon, steps);
+  std::string_view after(at, size);
   // The log keeps the holder's text, which must outlast the line: the copy
   // of it that ends the step's text, before any ";" and the line feed.
   std::size_t holder_at = after.size() - 1 - rewriter.semicolon - rewriter.holder.size();
-  log_->rewrote(position, steps == 1 ? line : last_step_, after,
-                after.substr(holder_at, rewriter.holder.size()), reused);
+  steps_.push_back(Step{steps == 1 ? line : last_step_, after,
+                         after.substr(holder_at, rewriter.holder.size()), rewriter.record});
   last_step_ = after;
+}
+
+// The line's own record is made after this: until then the records its
+// steps reused keep their positions, though its assignment may have ended
+// them.
+void BlockPass::tell_steps(std::size_t position) {
+  for (const Step& step : steps_) {
+    log_->rewrote(position, step.before, step.after, step.holder, live_.position(step.record));
+  }
+  steps_.clear();
 }
 
 void BlockPass::log_ends(std::size_t position, std::string_view variable) {

@@ -111,7 +111,7 @@ class BlockPass {
                              std::size_t position, TextKey target_key,
                              std::optional<std::uint32_t> holder,
                              const LiveExpressions::Found& found);
-  Chain rewrites_of(std::string_view text, const ScannedLine& scanned, std::size_t position,
+  Chain rewrites_of(std::string_view text, const ScannedLine& scanned,
                     LiveExpressions::Found found);
   // Ends the records that the line's assignment of `new_target` (its target
   // once rewritten, if not `target`, its target before) touches.
@@ -119,9 +119,15 @@ class BlockPass {
   void end_touched(std::size_t position, std::string_view target,
                    std::optional<std::string_view> new_target,
                    std::optional<std::uint32_t> holder, std::uint32_t first_rewriter);
-  // Tells the log step `steps` of the rewrite of `line` (its text as given).
-  void log_step(std::size_t position, std::string_view line, const Rewriter& rewriter,
-                std::size_t steps, std::size_t reused);
+  // Makes step `steps` of the rewrite of `line` (its text as given, of
+  // which the rewrites keep `kept` bytes), to be told to the log once the
+  // line is rewritten: the position of the record it reused is read then,
+  // by when it has been fetched. The last step's text is the line's: the
+  // line keeps it.
+  void log_step(std::string_view line, std::size_t kept, const Rewriter& rewriter,
+                std::size_t steps);
+  // Tells the log the steps of the line at `position`.
+  void tell_steps(std::size_t position);
   // Tells the log the records just ended by `variable`'s assignment.
   void log_ends(std::size_t position, std::string_view variable);
 
@@ -133,8 +139,15 @@ class BlockPass {
   std::vector<LiveExpressions::Ended> ended_;
   std::string scratch_;
   char holder_bytes_[sizeof(std::uint64_t)] = {};  // a short holder's text, unpacked
-  std::string step_;            // the text of a rewrite step, for the log
-  std::string_view last_step_;  // the last step's, kept
+  // A rewrite step not yet told to the log.
+  struct Step {
+    std::string_view before;
+    std::string_view after;
+    std::string_view holder;
+    std::uint32_t record;  // the one reused
+  };
+  std::vector<Step> steps_;     // of the line being rewritten
+  std::string_view last_step_;  // the text of the last rewrite step made
 };
 
 }  // namespace blocos

@@ -192,20 +192,26 @@ std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
 
 void LiveExpressions::add_names(std::uint32_t name) { by_name_.resize(name + 1); }
 
+// The records to end are the list's first ones: they are found from its
+// last, and told in the order they were made.
 void LiveExpressions::end_records_made_before(Ends* list, std::size_t before) {
-  while (list->head != kNone) {
-    std::uint32_t record = record_of(list->head);
-    if (records_[record].position >= before) return;
-    log_end(record, list->head);
-    end(record);
+  std::uint32_t id = list->tail;
+  while (id != kNone && records_[record_of(id)].position >= before) id = link(id).previous;
+  const std::size_t told = ended_ != nullptr ? ended_->size() : 0;
+  while (id != kNone) {
+    std::uint32_t previous = link(id).previous;
+    log_end(record_of(id), id);
+    end(record_of(id));
+    id = previous;
   }
+  if (ended_ != nullptr) std::reverse(ended_->begin() + told, ended_->end());
 }
 
 void LiveExpressions::end_made_from(std::uint32_t name, std::size_t from) {
   if (!listed_) list_records();
   Ends* list = names_list(name);
-  while (list != nullptr && list->head != kNone) {
-    std::uint32_t tail = link(list->head).previous;
+  while (list != nullptr && list->tail != kNone) {
+    std::uint32_t tail = list->tail;
     std::uint32_t record = record_of(tail);
     if (records_[record].position < from) return;
     log_end(record, tail);
@@ -224,7 +230,7 @@ void LiveExpressions::end(std::uint32_t id) {
   for (std::uint32_t i = 0; i < 3; ++i) {
     if (record.links[i].name == kNoName) continue;
     if (listed_) {
-      unlink(record.links[i], link_id(id, i));
+      unlink(record.links[i]);
     } else {
       record.links[i].name = kNoName;
     }
@@ -262,7 +268,7 @@ void LiveExpressions::clear() {
   records_.clear();
   free_records_.clear();
   by_name_.clear();
-  listed_ = ended_ != nullptr;
+  listed_ = false;
   ended_before_.clear();
   next_position_ = 0;
   ends_noted_ = false;

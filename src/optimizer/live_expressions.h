@@ -11,11 +11,12 @@
 // two slots and the lists of three names: each is kept small.
 //
 // The lists of names are kept only where they are read: for the log, which
-// tells every record an assignment ends, in order, and for an assignment
-// that ends the records of a name made from some line on. Otherwise an
-// assignment only notes, by its name, that the records made before it are
-// ended (`ended_before_`), and a record is ended when a look-up meets it
-// or the table of keys would grow: most records end with no list touched.
+// tells every record an assignment ends, in order, from the block's first
+// end on, and for an assignment that ends the records of a name made from
+// some line on. Otherwise an assignment only notes, by its name, that the
+// records made before it are ended (`ended_before_`), and a record is
+// ended when a look-up meets it or the table of keys would grow: most
+// records end with no list touched.
 #pragma once
 
 #include <cstddef>
@@ -135,18 +136,23 @@ class LiveExpressions {
                                 Place* place = nullptr);
   // Of a live record.
   std::size_t position(std::uint32_t record) const { return records_[record].position; }
+  // Starts fetching a record, to be read soon.
+  void prefetch_record(std::uint32_t record) const { prefetch_to_read(&records_[record]); }
   std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
 
   // Ends the live records that depend on `name`, among those made before
   // `before`, or among those made at or after `from`.
   void end_made_before(std::uint32_t name, std::size_t before) {
     if (!listed_) {
-      note_end(name, before);
-      return;
+      if (ended_ == nullptr) {
+        note_end(name, before);
+        return;
+      }
+      list_records();
     }
     // Most names a line assigns hold no live record, nor are an operand of one.
     Ends* list = names_list(name);
-    if (list != nullptr && list->head != kNone) end_records_made_before(list, before);
+    if (list != nullptr && list->tail != kNone) end_records_made_before(list, before);
   }
   void end_made_from(std::uint32_t name, std::size_t from);
 
@@ -162,20 +168,20 @@ class LiveExpressions {
     std::size_t position;
     bool holder;
   };
-  // From now on, adds every record ended by a name to `log`, in order.
-  void log_ends_to(std::vector<Ended>* log) {
-    ended_ = log;
-    listed_ = true;
-  }
+  // From now on, adds every record ended by a name to `log`, in order. A
+  // block's records are put in their names' lists when one is first ended:
+  // a block that ends none keeps no list.
+  void log_ends_to(std::vector<Ended>* log) { ended_ = log; }
 
  private:
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
-  // A name's list of links, in the order they were made: its first, whose
-  // `previous` is the list's last (a program of distinct names keeps one
-  // list a name, so the list is kept in 4 bytes).
+  // A name's list of links, in the order they were made: its last, the one
+  // a new record's link joins, so that a record made reads no older one (a
+  // program of distinct names keeps one list a name, so the list is kept in
+  // 4 bytes). The first has no `previous`, the last no `next`.
   struct Ends {
-    std::uint32_t head = kNone;
+    std::uint32_t tail = kNone;
   };
   // A record's entry in the list of one of its names. Entry i of record r
   // is known as 4 r + i, found from it with shifts, not a division.
@@ -275,7 +281,7 @@ class LiveExpressions {
   }
   static std::uint32_t record_of(std::uint32_t link) { return link >> 2; }
   Link& link(std::uint32_t id) { return records_[record_of(id)].links[id & 3]; }
-  void unlink(Link& entry, std::uint32_t link);
+  void unlink(Link& entry);
   // Adds `entry`, link `link`, to the end of the list of `name`.
   void add_link(Link& entry, std::uint32_t name, std::uint32_t link);
   // Makes room for lists up to that of `name`: kept out of add_link, which
@@ -422,30 +428,18 @@ inline void LiveExpressions::record(const ExpressionKey& key, std::uint32_t hold
 inline void LiveExpressions::add_link(Link& entry, std::uint32_t name, std::uint32_t id) {
   if (name >= by_name_.size()) add_names(name);
   Ends& list = by_name_[name];
-  if (list.head == kNone) {
-    entry = Link{name, id, kNone};
-    list.head = id;
-    return;
-  }
-  Link& head = link(list.head);
-  entry = Link{name, head.previous, kNone};
-  link(head.previous).next = id;
-  head.previous = id;
+  entry = Link{name, list.tail, kNone};
+  if (list.tail != kNone) link(list.tail).next = id;
+  list.tail = id;
 }
 
-// Only the list's last entry has no next one; the first one's previous is
-// the last.
-inline void LiveExpressions::unlink(Link& entry, std::uint32_t id) {
-  Ends& list = by_name_[entry.name];
-  if (id == list.head) {
-    list.head = entry.next;
-  } else {
-    link(entry.previous).next = entry.next;
-  }
+// Only the list's last entry is known by the list.
+inline void LiveExpressions::unlink(Link& entry) {
+  if (entry.previous != kNone) link(entry.previous).next = entry.next;
   if (entry.next != kNone) {
     link(entry.next).previous = entry.previous;
-  } else if (list.head != kNone) {
-    link(list.head).previous = entry.previous;
+  } else {
+    by_name_[entry.name].tail = entry.previous;
   }
   entry.name = kNoName;
 }
