@@ -5,23 +5,28 @@
 namespace blocos {
 
 // The token scans of the rule, as plain loops over the few bytes of a jump's
-// line: the leader search reads a label for every jump.
+// line: the leader search reads a label for every jump. Most bytes are above
+// the blank, which settles them with one test. A word's line feeds before
+// its first other byte are passed, and the label ends at the first blank or
+// line feed after that: where the word, less from its first line feed on,
+// ends.
 std::optional<std::string_view> jump_label(std::string_view line,
                                            std::size_t goto_at) {
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  auto in_word = [&](char c) { return static_cast<unsigned char>(c) > ' ' || !blank(c); };
   const std::size_t size = line.size();
   std::size_t at = goto_at;
   while (at < size && blank(line[at])) ++at;
-  while (at < size && !blank(line[at])) ++at;
+  while (at < size && in_word(line[at])) ++at;
   while (at < size && blank(line[at])) ++at;
-  std::size_t begin = at;
-  while (at < size && !blank(line[at])) ++at;
-  const std::size_t end = at;
-  while (begin < end && line[begin] == '\n') ++begin;
-  if (begin == end) return std::nullopt;
-  std::size_t cut = begin;
-  while (cut < end && line[cut] != '\n') ++cut;
-  return line.substr(begin, cut - begin);
+  while (at < size && line[at] == '\n') ++at;
+  if (at == size || blank(line[at])) return std::nullopt;
+  const std::size_t begin = at;
+  while (at < size && (static_cast<unsigned char>(line[at]) > ' ' ||
+                       !(blank(line[at]) || line[at] == '\n'))) {
+    ++at;
+  }
+  return line.substr(begin, at - begin);
 }
 
 std::optional<LeadingLabel> leading_label(std::string_view line, std::size_t from) {
