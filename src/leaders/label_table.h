@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstring>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,19 +20,29 @@
 
 namespace blocos {
 
+// `word` as loaded from bytes in memory, read with its first byte highest.
+inline std::uint32_t to_big_endian(std::uint32_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  word = __builtin_bswap32(word);
+#endif
+  return word;
+}
+
 // The first eight bytes of `text`, the first one highest, zeros after its
 // end: two texts compare as their heads do, unless the heads are equal.
 // A label's few bytes are read in loads of a size known when compiled,
 // which overlap where the size is not a power of two: a copy of a size known
-// only at run time would be a call.
+// only at run time would be a call. Four bytes or more are loaded whole and
+// turned first byte highest.
 inline std::uint64_t text_head(std::string_view text) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   auto byte = [bytes](std::size_t at, unsigned place) {  // place 0 highest
     return std::uint64_t{bytes[at]} << (56 - 8 * place);
   };
   auto four = [bytes](std::size_t at) {  // the first one highest
-    return std::uint64_t{bytes[at]} << 24 | std::uint64_t{bytes[at + 1]} << 16 |
-           std::uint64_t{bytes[at + 2]} << 8 | std::uint64_t{bytes[at + 3]};
+    std::uint32_t word;
+    std::memcpy(&word, bytes + at, sizeof word);
+    return std::uint64_t{to_big_endian(word)};
   };
   const std::size_t size = text.size();
   if (size >= 8) return four(0) << 32 | four(4);
