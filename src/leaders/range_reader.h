@@ -307,6 +307,7 @@ class RangeReader {
   // the walk: once most labels are, the walk stops at once.
   void contained(std::uint32_t state, std::size_t linha, std::size_t end) {
     std::uint32_t longest = automaton_.longest_label(state);
+    if (longest == LabelAutomaton::kNoLabel || spent_.has(longest)) return;
     bool all_twice = true;
     for (std::uint32_t text = longest; text != LabelAutomaton::kNoLabel && !spent_.has(text);
          text = automaton_.next_label(text)) {
@@ -326,7 +327,7 @@ class RangeReader {
         --uncontained_;
       }
     }
-    if (all_twice && longest != LabelAutomaton::kNoLabel) spent_.set(longest);
+    if (all_twice) spent_.set(longest);
   }
 
   // The texts that end where `leading` does come from the longest; the one
