@@ -1,8 +1,13 @@
 // How a jump names its label, and how a line carries one.
 #include "labels.h"
+
+#include <algorithm>
+
 #include "text/token_scan.h"
 
 namespace blocos {
+
+constexpr std::string_view kGoto = "goto";
 
 // The token scans of the rule, as plain loops over the few bytes of a jump's
 // line: the leader search reads a label for every jump. Most bytes are above
@@ -15,8 +20,7 @@ std::optional<std::string_view> jump_label(std::string_view line,
   auto blank = [](char c) { return c == ' ' || c == '\t'; };
   auto in_word = [&](char c) { return static_cast<unsigned char>(c) > ' ' || !blank(c); };
   const std::size_t size = line.size();
-  std::size_t at = goto_at;
-  while (at < size && blank(line[at])) ++at;
+  std::size_t at = std::min(goto_at + kGoto.size(), size);
   while (at < size && in_word(line[at])) ++at;
   while (at < size && blank(line[at])) ++at;
   while (at < size && line[at] == '\n') ++at;

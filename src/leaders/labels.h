@@ -8,8 +8,9 @@
 
 namespace blocos {
 
-// The label a jump names: the word after the one that begins at `goto_at`,
-// less its line feed. None when nothing but blanks follows that word.
+// The label a jump names: the word after the one that begins with the
+// "goto" at `goto_at`, less its line feed. None when nothing but blanks
+// follows that word.
 std::optional<std::string_view> jump_label(std::string_view line,
                                            std::size_t goto_at);
 
