@@ -34,6 +34,7 @@ struct RuleMark {
   CauseKind kind;
 };
 constexpr std::uint64_t kRulesPerJump = 3;
+constexpr std::uint64_t kTargetRule = 0;
 constexpr std::uint64_t kAfterJumpRule = 2;
 
 // The target leaders of the jump on line `linha` to label `label`: the first
@@ -109,33 +110,42 @@ FirstMarks mark_leaders(const Program& programa, const Jumps& jumps, unsigned jo
       if (number + 2 * kAhead <= last && jumps.all[number + 2 * kAhead - 1].label != kNoLabel) {
         jumps.index.prefetch(jumps.all[number + 2 * kAhead - 1].label);
       }
-      const std::array<RuleMark, kRulesPerJump> made = ahead[number % kAhead];
-      if (number + kAhead <= last) {
-        ahead[number % kAhead] = made_by(number + kAhead);
-        for (const RuleMark& later : ahead[number % kAhead]) marks.prefetch(later.linha);
-      }
+      std::array<RuleMark, kRulesPerJump>& made = ahead[number % kAhead];
       for (std::uint64_t rule = 0; rule < kRulesPerJump; ++rule) {
         if (made[rule].linha == 0) continue;
         marks.mark(made[rule].linha, (number - 1) * kRulesPerJump + rule + 1);
+      }
+      if (number + kAhead <= last) {
+        made = made_by(number + kAhead);
+        for (const RuleMark& later : made) marks.prefetch(later.linha);
       }
     }
   });
   return marks;
 }
 
-// The jump whose rule is in place `place`, or none for the line after a
-// jump, whose text is its whole line.
-const Jump* target_jump(const Jumps& jumps, std::uint64_t place) {
-  if ((place - 1) % kRulesPerJump == kAfterJumpRule) return nullptr;
-  return &jumps.all[(place - 1) / kRulesPerJump];
-}
+// A marked line, with the rule that marked it first: the jump whose rule it
+// is, or none for the line after a jump, whose text is its whole line. The
+// rule is found from its place once, as the line is found.
+struct MarkedLine {
+  MarkedLine() = default;
+  MarkedLine(const Jumps& jumps, std::size_t linha, std::uint64_t place)
+      : linha(linha),
+        rule((place - 1) % kRulesPerJump),
+        jump(rule == kAfterJumpRule ? nullptr : &jumps.all[(place - 1) / kRulesPerJump]) {}
+  std::size_t linha = 0;
+  std::uint64_t rule = 0;
+  const Jump* jump = nullptr;
+};
 
-// Where the text starts that the rule in place `place` recorded: a line
-// after a jump is recorded whole, with no need to ask the index.
-std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
-  const Jump* jump = target_jump(jumps, place);
-  if (jump == nullptr) return 0;
-  return busca_lider(jumps.index, jump->label, jump->linha)[(place - 1) % kRulesPerJump].at;
+// Where the text starts that the rule of `marked` recorded: a line after a
+// jump is recorded whole, with no need to ask the index, and a target only
+// reads what its own rule found.
+std::size_t text_start(const LabelIndex& index, const MarkedLine& marked) {
+  if (marked.jump == nullptr) return 0;
+  const Jump& jump = *marked.jump;
+  if (marked.rule == kTargetRule) return first_other_containing(index, jump.label, jump.linha).at;
+  return index.carrying(jump.label).at;
 }
 
 // The marked lines of a range, found by one read of the marks and kept a
@@ -143,11 +153,6 @@ std::size_t text_start(const Jumps& jumps, std::uint64_t place) {
 // is found, 2 kAhead leaders before it is listed.
 class MarkedLines {
  public:
-  struct Marked {
-    std::size_t linha;
-    std::uint64_t place;
-  };
-
   MarkedLines(const Jumps& jumps, const FirstMarks& marks,
               std::pair<std::size_t, std::size_t> range)
       : jumps_(jumps), marks_(marks), linha_(range.first), last_(range.second) {
@@ -157,14 +162,14 @@ class MarkedLines {
   // How many were found, and the one found in place `place` of those, if
   // it was not yet overwritten.
   std::size_t found() const { return found_; }
-  const Marked& kept(std::size_t place) const { return kept_[place % kKept]; }
+  const MarkedLine& kept(std::size_t place) const { return kept_[place % kKept]; }
   // Finds the next, in the place of the one found kKept before it.
   bool find() {
     while (linha_ <= last_ && marks_.first(linha_) == FirstMarks::kUnmarked) ++linha_;
     if (linha_ > last_) return false;
-    Marked marked{linha_, marks_.first(linha_)};
+    MarkedLine marked(jumps_, linha_, marks_.first(linha_));
     ++linha_;
-    if (const Jump* jump = target_jump(jumps_, marked.place)) prefetch_to_read(jump);
+    if (marked.jump) prefetch_to_read(marked.jump);
     kept_[found_++ % kKept] = marked;
     return true;
   }
@@ -177,7 +182,7 @@ class MarkedLines {
   std::size_t linha_;
   std::size_t last_;
   std::size_t found_ = 0;
-  Marked kept_[kKept];
+  MarkedLine kept_[kKept];
 };
 
 // The leaders of lines `range` from leaders[next] on, in line order. Where a
@@ -189,11 +194,11 @@ void list_leaders(const Program& programa, const Jumps& jumps, const FirstMarks&
   MarkedLines lines(jumps, marks, range);
   for (std::size_t listed = 0; listed < lines.found(); ++listed) {
     if (listed + kAhead < lines.found()) {
-      const Jump* jump = target_jump(jumps, lines.kept(listed + kAhead).place);
+      const Jump* jump = lines.kept(listed + kAhead).jump;
       if (jump && jump->label != kNoLabel) jumps.index.prefetch(jump->label);
     }
-    const MarkedLines::Marked here = lines.kept(listed);
-    *next++ = bloco_basico{programa.line(here.linha).substr(text_start(jumps, here.place)),
+    const MarkedLine here = lines.kept(listed);
+    *next++ = bloco_basico{programa.line(here.linha).substr(text_start(jumps.index, here)),
                            here.linha};
     lines.find();
   }
