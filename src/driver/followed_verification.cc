@@ -29,11 +29,9 @@ class FollowedVerification::Run : public RunFollower {
     proof_ = std::thread([this, &program, threads] {
       try {
         FollowedLines lines{[this](std::size_t line) { wait(line); },
-                            [this, &program](std::size_t line) {
+                            [this](std::size_t line) {
                               const LineText& text = texts_[line - first_];
-                              return text.bytes == nullptr
-                                         ? program.line(line)
-                                         : std::string_view(text.bytes, text.size);
+                              return std::string_view(text.bytes, text.size);
                             }};
         verification_ = verify_following(program, blocks_, lines, threads);
       } catch (...) {
