@@ -93,9 +93,11 @@ struct ExpressionEnd {
 // default), or by their value (`--nivel 2`, local value numbering).
 enum class Level : std::uint8_t { kText = 1, kValues = 2 };
 
-// Follows a run of lines while the pass makes them: told each line's final
-// text, in order, on the pass's thread. The texts stay valid as long as the
-// analysis.
+// Follows a run of lines while the pass makes them: told, in order on the
+// pass's thread, each line the pass rewrote with its final text, and now
+// and then a line whatever its text, the run's last always. Every line
+// before one told is made, and keeps its own text unless it was told
+// another. The texts stay valid as long as the analysis.
 class RunFollower {
  public:
   virtual ~RunFollower() = default;

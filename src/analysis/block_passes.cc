@@ -60,8 +60,8 @@ class ResultsLog : public PassLog, public ValueLog {
   PassResults& results_;
 };
 
-// Keeps the texts the pass changed, and tells every text to `follower`
-// if there is one. Without one the pass tells only the texts it changed.
+// Keeps the texts the pass changed, and tells every text the pass tells to
+// `follower` if there is one: with one it also tells how far it has come.
 LineVisitor rewritten_into(const Program& program, PassResults& results,
                            RunFollower* follower = nullptr) {
   if (follower == nullptr) {
@@ -126,8 +126,9 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
     follower =
         following.followers->follow(*following.blocks, run.first, run.second, following.threads);
   }
-  // A follower is told of every line; the results keep only those rewritten.
-  const LinesTold told = follower != nullptr ? LinesTold::kEvery : LinesTold::kRewritten;
+  // A follower is told how far the pass has come; the results keep only
+  // the lines rewritten.
+  const LinesTold told = follower != nullptr ? LinesTold::kProgress : LinesTold::kRewritten;
   if (level == Level::kValues) {
     ValueNumberingPass pass(results.texts, reasons ? &log : nullptr);
     if (long_run) {

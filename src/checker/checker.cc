@@ -84,7 +84,7 @@ const TextKey* add_keys(const TextKeys& keys, const CheckedLine& line, bool targ
 }
 
 // Reads lines [from, end) for their proof, their optimized texts given by
-// `optimized(line)`.
+// `optimized(line)`: no bytes for the input's own.
 template <typename Optimized>
 void read_lines(const Program& input, Optimized optimized, const TextKeys& keys,
                 std::size_t from, std::size_t end, ReadLine* lines) {
@@ -93,7 +93,7 @@ void read_lines(const Program& input, Optimized optimized, const TextKeys& keys,
     ReadLine& read = lines[line - from];
     std::string_view before = input.line(line);
     std::string_view after = optimized(line);
-    read.same = before == after;
+    read.same = after.data() == nullptr || before == after;
     read.keys = 0;
     read.known = BlockProof::Keys{};
     reader.read(before, read.input);
@@ -253,6 +253,10 @@ Verification verify_following(const Program& input, const std::vector<Block>& bl
                               const FollowedLines& lines, unsigned threads) {
   Verification verification;
   if (blocks.empty()) return verification;
+  auto optimized_text = [&](std::size_t line) {
+    std::string_view text = lines.text(line);
+    return text.data() == nullptr ? input.line(line) : text;
+  };
   BlockProof proof;
   PreparedAhead<ReadLine> ahead(
       blocks.front().first_line, blocks.back().last_line,
@@ -273,7 +277,7 @@ Verification verify_following(const Program& input, const std::vector<Block>& bl
       if (std::optional<Reason> why = prove_read(proof, ahead, read, line)) {
         verification.unproved.push_back(Unproved{block.number, line,
                                                  without_line_feed(input.line(line)),
-                                                 without_line_feed(lines.text(line)),
+                                                 without_line_feed(optimized_text(line)),
                                                  std::move(*why)});
         proved = false;
       }

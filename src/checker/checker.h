@@ -72,7 +72,8 @@ Verification verify(const Program& input, const std::vector<Block>& blocks,
 // The optimized lines of blocks the pass is still making: wait(line)
 // returns once the lines up to `line` are made, and text(line), called on
 // any thread, then gives a line's text (line feed included), which must
-// stay valid until the verification's results are let go.
+// stay valid until the verification's results are let go, or a view of no
+// bytes for a line that keeps the input's text.
 struct FollowedLines {
   std::function<void(std::size_t line)> wait;
   std::function<std::string_view(std::size_t line)> text;

@@ -1,5 +1,6 @@
-// A followed run: the pass hands each line's text to the run, which tells
-// its proof how far the pass has come every so many lines.
+// A followed run: the pass hands the run its rewritten lines' texts and
+// now and then a line it made, and the run tells its proof how far the
+// pass has come every so many lines.
 #include "driver/followed_verification.h"
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <exception>
 #include <system_error>
 #include <thread>
+
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -20,12 +23,16 @@ class FollowedVerification::Run : public RunFollower {
   // Starts the proof of `blocks`, lines `first` to `last`.
   Run(const Program& program, std::vector<Block> blocks, std::size_t first, std::size_t last,
       unsigned threads)
-      : first_(first), last_(last), made_(first - 1), texts_(last - first + 1),
+      : first_(first), last_(last), made_(first - 1), untold_(first),
+        tell_from_(first + kToldEvery - 1), texts_(last - first + 1),
         blocks_(std::move(blocks)) {
     proof_ = std::thread([this, &program, threads] {
       try {
         FollowedLines lines{[this](std::size_t line) { wait(line); },
-                            [this](std::size_t line) { return texts_[line - first_]; }};
+                            [this](std::size_t line) {
+                              const LineText& text = texts_[line - first_];
+                              return std::string_view(text.bytes, text.size);
+                            }};
         verification_ = verify_following(program, blocks_, lines, threads);
       } catch (...) {
         failure_ = std::current_exception();
@@ -37,8 +44,11 @@ class FollowedVerification::Run : public RunFollower {
   // The threads that wait are woken only once the line the first of them
   // waits for is made: the pass wakes no thread that would wait again.
   void line(std::size_t line, std::string_view text) override {
-    texts_[line - first_] = text;
-    if ((line + 1 - first_) % kToldEvery != 0 && line != last_) return;
+    std::fill(texts_.begin() + (untold_ - first_), texts_.begin() + (line - first_), kInputText);
+    texts_[line - first_] = LineText{text.data(), text.size()};
+    untold_ = line + 1;
+    if (line < tell_from_ && line != last_) return;
+    tell_from_ = line + kToldEvery;
     made_.store(line);
     if (line < wanted_.load()) return;
     {
@@ -94,7 +104,18 @@ class FollowedVerification::Run : public RunFollower {
   // The first line a thread waits for, or kNoLine.
   std::atomic<std::size_t> wanted_{kNoLine};
   bool abandoned_ = false;
-  std::vector<std::string_view> texts_;  // by line from first_
+  // A line's text as the pass made it, no bytes for the input's own. Left
+  // unset until then: a table the size of the run, set first, would hold
+  // the pass back before its first line, and touch every page of the table
+  // a second time.
+  struct LineText {
+    const char* bytes;
+    std::size_t size;
+  };
+  static constexpr LineText kInputText{nullptr, 0};
+  std::size_t untold_;     // the first line the pass has not told
+  std::size_t tell_from_;  // the line from which the proof is told again
+  HugeArray<LineText> texts_;  // by line from first_
   const std::vector<Block> blocks_;
   Verification verification_;
   std::exception_ptr failure_;

@@ -183,5 +183,55 @@ TEST(LinesAhead, ValueNumberingFedPreparedStatementsDoesWhatItDoesReadingThem) {
   }
 }
 
+// The lines a pass over lines `first` to `last` tells, each with its text:
+// those it rewrote, or with kProgress those and the ones it tells to say
+// how far it has come.
+template <typename Pass, typename Ahead>
+std::vector<std::pair<std::size_t, std::string>> told_lines(const Program& program,
+                                                            std::size_t first, std::size_t last,
+                                                            LinesTold told) {
+  TextArena texts;
+  Pass pass(texts, nullptr);
+  Ahead ahead(program, first, last, pass.preparer(), 2);
+  std::vector<std::pair<std::size_t, std::string>> lines;
+  const LeaderList raiz({bloco_basico{"", 5}, bloco_basico{"", 1500}});
+  optimize_lines(
+      program, raiz, first, last, pass, ahead,
+      [&](std::size_t line, std::string_view text) { lines.emplace_back(line, text); }, told);
+  return lines;
+}
+
+TEST(LinesAhead, APassFollowedIsToldEveryRewriteAndNowAndThenALine) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string t = "t" + std::to_string(i);
+    text += i % 7 == 6 ? "a = " + t + "\n" : t + " = a + b\n";
+  }
+  const Program program(text);
+  const std::size_t first = 37;
+  const std::size_t last = program.line_count() - 3;
+  ASSERT_GT(last, first + 2 * kProgressLines);
+  auto check = [&](const auto& rewritten, const auto& progress) {
+    ASSERT_FALSE(rewritten.empty());
+    std::vector<std::pair<std::size_t, std::string>> expected;
+    auto next = rewritten.begin();
+    for (std::size_t line = first; line <= last; ++line) {
+      const bool told = (line + 1 - first) % kProgressLines == 0 || line == last;
+      if (next != rewritten.end() && next->first == line) {
+        expected.push_back(*next++);
+      } else if (told) {
+        expected.emplace_back(line, program.line(line));
+      }
+    }
+    EXPECT_EQ(progress, expected);
+  };
+  check(told_lines<BlockPass, LinesAhead>(program, first, last, LinesTold::kRewritten),
+        told_lines<BlockPass, LinesAhead>(program, first, last, LinesTold::kProgress));
+  check(told_lines<ValueNumberingPass, StatementsAhead>(program, first, last,
+                                                        LinesTold::kRewritten),
+        told_lines<ValueNumberingPass, StatementsAhead>(program, first, last,
+                                                        LinesTold::kProgress));
+}
+
 }  // namespace
 }  // namespace blocos

@@ -18,12 +18,13 @@ namespace {
 // and its text after it. `visit` is told of every line, or with
 // `changed_only` of those whose text is no longer the line's own: most lines
 // keep theirs, and a call through `visit` for each of them would be spent.
+// With `progress` it is also told every kProgressLines-th line and the last.
 // The common-subexpression pass is told how long each block is before it
 // starts.
 template <typename Pass, typename Feed>
 void optimize_fed(const Program& programa, const LeaderList& raiz, std::size_t first,
                   std::size_t last, Pass& parser, const Feed& feed, const LineVisitor& visit,
-                  bool changed_only) {
+                  bool changed_only, bool progress = false) {
   auto nobb = std::lower_bound(  // the next leader
       raiz.leaders().begin(), raiz.leaders().end(), first,
       [](const bloco_basico& leader, std::size_t linha) { return leader.linha < linha; });
@@ -42,7 +43,10 @@ void optimize_fed(const Program& programa, const LeaderList& raiz, std::size_t f
     }
     const std::string_view line = programa.line(linha);
     const std::string_view text = feed(linha, line);
-    if (!changed_only || text.data() != line.data()) visit(linha, text);
+    if (!changed_only || text.data() != line.data() ||
+        (progress && ((linha + 1 - first) % kProgressLines == 0 || linha == last))) {
+      visit(linha, text);
+    }
   }
 }
 
@@ -85,7 +89,7 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
       [&](std::size_t linha, std::string_view line) {
         return parser.line(line, ahead.prepared(linha), linha);
       },
-      visit, told == LinesTold::kRewritten);
+      visit, true, told == LinesTold::kProgress);
 }
 
 // What a line some lines ahead looks up is fetched while the pass takes
@@ -128,7 +132,7 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
         parser.prefetch_holder(step(linha + kHoldersAhead));
         return parser.line(line, prepared, step(linha), linha);
       },
-      visit, told == LinesTold::kRewritten);
+      visit, true, told == LinesTold::kProgress);
 }
 
 }  // namespace blocos

@@ -39,9 +39,12 @@ void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, ValueNumberingPass& parser, const LineVisitor& visit);
 // The same with each line taken prepared from `ahead`, which prepares lines
-// `first` to `last` for `parser` ahead of it; with `told` kEvery, every
-// line is given to `visit`, rewritten or not.
-enum class LinesTold { kRewritten, kEvery };
+// `first` to `last` for `parser` ahead of it; with `told` kProgress, the
+// lines given to `visit` are also, rewritten or not, every kProgressLines-th
+// line of the run and its last: what follows the pass learns how far it
+// has come, with no call for each line.
+enum class LinesTold { kRewritten, kProgress };
+inline constexpr std::size_t kProgressLines = std::size_t{1} << 10;
 void optimize_lines(const Program& programa, const LeaderList& raiz, std::size_t first,
                     std::size_t last, BlockPass& parser, LinesAhead& ahead,
                     const LineVisitor& visit, LinesTold told = LinesTold::kRewritten);
