@@ -118,10 +118,7 @@ class TextIds {
   // The number of `key`'s text, given a new one if it had none. The bytes
   // the text views must outlive the numbers, or the next clear().
   std::uint32_t id(const TextKey& key) {
-    // Up to three slots in four hold texts: a slot is 16 bytes, and a
-    // program of distinct names would otherwise keep four times their
-    // number of them.
-    if ((texts_.size() + 1) * 4 > slots_.size() * 3) grow();
+    if (texts_.size() >= room_) grow();
     Slot& slot = slots_[find_slot(key)];
     if (!holds_text(slot)) return add(slot, key);
     return slot.number - first_;
@@ -197,6 +194,7 @@ class TextIds {
   [[gnu::noinline]] void grow() {
     std::vector<Slot> old = std::move(slots_);
     fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{});
+    room_ = room(slots_.size());
     std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (!holds_text(slot)) continue;
@@ -207,7 +205,18 @@ class TextIds {
     }
   }
 
+  // How many texts the slots hold before they grow: a table that fits in
+  // the nearer caches is kept at most a quarter full, so that most look-ups
+  // find their text, or its absence, in the first slot; a larger one up to
+  // three-quarters, since a slot is 16 bytes and a program of distinct
+  // names would otherwise keep four times their number of them.
+  static std::size_t room(std::size_t slots) {
+    return slots <= kRoomySlots ? slots / 4 : slots / 4 * 3;
+  }
+  static constexpr std::size_t kRoomySlots = std::size_t{1} << 15;  // 512 KiB
+
   TextKeys keys_;
+  std::size_t room_ = 0;
   std::uint32_t first_ = 1;  // the number the first text since the last clear() holds
   PackedViews texts_;
   std::vector<Slot> slots_;
