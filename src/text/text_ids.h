@@ -137,7 +137,7 @@ class TextIds {
   // Starts fetching the slot a look-up of `key` begins at: the look-ups of
   // a line's few names then wait for memory once, not once each.
   void prefetch(const TextKey& key) const {
-    if (!slots_.empty()) prefetch_to_read(&slots_[key.hash & (slots_.size() - 1)]);
+    if (!slots_.empty()) prefetch_to_read(&slots_[key.hash & mask_]);
   }
 
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
@@ -185,8 +185,7 @@ class TextIds {
   }
 
   std::size_t find_slot(const TextKey& key) const {
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
       if (!holds_text(slots_[i]) || holds(slots_[i], key)) return i;
     }
   }
@@ -195,12 +194,12 @@ class TextIds {
     std::vector<Slot> old = std::move(slots_);
     fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{});
     room_ = room(slots_.size());
-    std::size_t mask = slots_.size() - 1;
+    mask_ = slots_.size() - 1;
     for (const Slot& slot : old) {
       if (!holds_text(slot)) continue;
       std::uint64_t hash = slot.size > kShort ? slot.word : keys_.short_hash(slot.word, slot.size);
-      std::size_t i = hash & mask;
-      while (holds_text(slots_[i])) i = (i + 1) & mask;
+      std::size_t i = hash & mask_;
+      while (holds_text(slots_[i])) i = (i + 1) & mask_;
       slots_[i] = slot;
     }
   }
@@ -217,6 +216,7 @@ class TextIds {
 
   TextKeys keys_;
   std::size_t room_ = 0;
+  std::size_t mask_ = 0;  // the slots' count less one: a hash's bits that pick its first slot
   std::uint32_t first_ = 1;  // the number the first text since the last clear() holds
   PackedViews texts_;
   std::vector<Slot> slots_;
