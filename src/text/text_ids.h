@@ -235,7 +235,7 @@ class TextIds {
 
   TextKeys keys_;
   std::size_t room_ = 0;
-  std::size_t mask_ = 0;  // the slots' count less one: a hash's bits that pick its first slot
+  std::size_t mask_ = 0;     // the slots' count less one: a hash's bits that pick its first slot
   std::uint32_t first_ = 1;  // the number the first text since the last clear() holds
   PackedViews texts_;
   Slots slots_;
