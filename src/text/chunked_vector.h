@@ -21,7 +21,7 @@ class ChunkedVector {
   void push_back(const T& value) {
     // A chunk is left unset (no T{} written over it first): every element
     // is written here before it is read.
-    if (size_ == chunks_.size() * kChunk) chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));
+    if (size_ == room_) add_chunk();
     (*this)[size_++] = value;
   }
   // Makes the array `size` long, new elements as T{}.
@@ -32,9 +32,16 @@ class ChunkedVector {
   void clear() { size_ = 0; }
 
  private:
+  // Kept out of push_back(), which is made part of its callers.
+  [[gnu::noinline]] void add_chunk() {
+    chunks_.push_back(std::unique_ptr<T[]>(new T[kChunk]));
+    room_ += kChunk;
+  }
+
   static constexpr std::size_t kChunk = 4096;
   std::vector<std::unique_ptr<T[]>> chunks_;
   std::size_t size_ = 0;
+  std::size_t room_ = 0;  // the elements the chunks hold
 };
 
 }  // namespace blocos

@@ -32,8 +32,7 @@ class PackedViews {
       packed_.push_back(address | std::uint64_t{text.size()} << kSizeShift);
       return;
     }
-    packed_.push_back(std::uint64_t{whole_.size()} | kWhole << kSizeShift);
-    whole_.push_back(text);
+    push_back_whole(text);
   }
   void clear() {
     packed_.clear();
@@ -41,6 +40,11 @@ class PackedViews {
   }
 
  private:
+  [[gnu::noinline]] void push_back_whole(std::string_view text) {
+    packed_.push_back(std::uint64_t{whole_.size()} | kWhole << kSizeShift);
+    whole_.push_back(text);
+  }
+
   static constexpr unsigned kSizeShift = 48;
   static constexpr std::uint64_t kLow = (std::uint64_t{1} << kSizeShift) - 1;
   static constexpr std::uint64_t kWhole = 0xFFFF;  // in the size's place: kept whole

@@ -13,10 +13,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 #include "text/huge_pages.h"
 #include "text/packed_views.h"
@@ -118,10 +120,7 @@ class TextIds {
   // The number of `key`'s text, given a new one if it had none. The bytes
   // the text views must outlive the numbers, or the next clear().
   std::uint32_t id(const TextKey& key) {
-    // Up to three slots in four hold texts: a slot is 16 bytes, and a
-    // program of distinct names would otherwise keep four times their
-    // number of them.
-    if ((texts_.size() + 1) * 4 > slots_.size() * 3) grow();
+    if (texts_.size() >= room_) grow();
     Slot& slot = slots_[find_slot(key)];
     if (!holds_text(slot)) return add(slot, key);
     return slot.number - first_;
@@ -130,7 +129,7 @@ class TextIds {
 
   // The number of `key`'s text, or none if it has none yet.
   std::optional<std::uint32_t> find(const TextKey& key) const {
-    if (slots_.empty()) return std::nullopt;
+    if (!slots_) return std::nullopt;
     const Slot& slot = slots_[find_slot(key)];
     if (!holds_text(slot)) return std::nullopt;
     return slot.number - first_;
@@ -140,7 +139,7 @@ class TextIds {
   // Starts fetching the slot a look-up of `key` begins at: the look-ups of
   // a line's few names then wait for memory once, not once each.
   void prefetch(const TextKey& key) const {
-    if (!slots_.empty()) prefetch_to_read(&slots_[key.hash & (slots_.size() - 1)]);
+    if (slots_) prefetch_to_read(&slots_[key.hash & mask_]);
   }
 
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
@@ -154,7 +153,7 @@ class TextIds {
     first_ += static_cast<std::uint32_t>(texts_.size());
     texts_.clear();
     if (first_ > kLastFirst) {
-      std::fill(slots_.begin(), slots_.end(), Slot{});
+      std::fill(slots_.get(), slots_.get() + mask_ + 1, Slot{});
       first_ = 1;
     }
   }
@@ -188,29 +187,58 @@ class TextIds {
   }
 
   std::size_t find_slot(const TextKey& key) const {
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = key.hash & mask;; i = (i + 1) & mask) {
+    for (std::size_t i = key.hash & mask_;; i = (i + 1) & mask_) {
       if (!holds_text(slots_[i]) || holds(slots_[i], key)) return i;
     }
   }
 
+  // Slots all 0, as Slot{} is, from the system's zeroed pages where the
+  // room is large enough to be mapped afresh: a table grown to millions of
+  // slots is then written once, by the texts put in it, not first by a fill.
+  struct FreeSlots {
+    void operator()(Slot* slots) const { std::free(slots); }
+  };
+  using Slots = std::unique_ptr<Slot[], FreeSlots>;
+  static Slots zeroed_slots(std::size_t count) {
+    Slots slots(static_cast<Slot*>(std::calloc(count, sizeof(Slot))));
+    if (!slots) throw std::bad_alloc();
+    advise_huge_pages(slots.get(), count * sizeof(Slot));
+    return slots;
+  }
+
   [[gnu::noinline]] void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    fill_in_huge_pages(slots_, old.empty() ? 16 : old.size() * 2, Slot{});
-    std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
+    std::size_t old_count = slots_ ? mask_ + 1 : 0;
+    Slots old = std::move(slots_);
+    std::size_t count = old ? old_count * 2 : 16;
+    slots_ = zeroed_slots(count);
+    room_ = room(count);
+    mask_ = count - 1;
+    for (std::size_t j = 0; j < old_count; ++j) {
+      const Slot& slot = old[j];
       if (!holds_text(slot)) continue;
       std::uint64_t hash = slot.size > kShort ? slot.word : keys_.short_hash(slot.word, slot.size);
-      std::size_t i = hash & mask;
-      while (holds_text(slots_[i])) i = (i + 1) & mask;
+      std::size_t i = hash & mask_;
+      while (holds_text(slots_[i])) i = (i + 1) & mask_;
       slots_[i] = slot;
     }
   }
 
+  // How many texts the slots hold before they grow: a table that fits in
+  // the nearer caches is kept at most a quarter full, so that most look-ups
+  // find their text, or its absence, in the first slot; a larger one up to
+  // three-quarters, since a slot is 16 bytes and a program of distinct
+  // names would otherwise keep four times their number of them.
+  static std::size_t room(std::size_t slots) {
+    return slots <= kRoomySlots ? slots / 4 : slots / 4 * 3;
+  }
+  static constexpr std::size_t kRoomySlots = std::size_t{1} << 15;  // 512 KiB
+
   TextKeys keys_;
+  std::size_t room_ = 0;
+  std::size_t mask_ = 0;     // the slots' count less one: a hash's bits that pick its first slot
   std::uint32_t first_ = 1;  // the number the first text since the last clear() holds
   PackedViews texts_;
-  std::vector<Slot> slots_;
+  Slots slots_;
 };
 
 }  // namespace blocos
