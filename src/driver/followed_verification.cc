@@ -70,9 +70,13 @@ class FollowedVerification::Run : public RunFollower {
     return std::move(verification_);
   }
 
-  // Lets the proof go on as if every line was made, and waits for it: its
-  // verification is not used.
+  // Lets the proof go on as if every line was made, those the pass never
+  // told keeping the input's text, and waits for it: its verification is
+  // not used. The pass has stopped: its lines are set here, before the
+  // proof can see abandoned_.
   void abandon() {
+    std::fill(texts_.begin() + (untold_ - first_), texts_.end(), kInputText);
+    untold_ = last_ + 1;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       abandoned_ = true;
