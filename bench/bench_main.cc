@@ -249,25 +249,32 @@ blocos_bench::ExplanationCost measure_explanations(const std::string& shape, int
   return cost;
 }
 
-// Level 1, level 2, and each with the checker, one after the other on the
-// same program, with what each level rewrote.
+// Level 1, level 2, and each with the checker, side by side on the same
+// program, with what each level rewrote.
 blocos_bench::LevelRow measure_levels(const std::string& shape, int lines) {
   std::string input = generate(shape, lines);
   blocos_bench::LevelRow row;
   row.shape = shape;
   row.lines = lines;
-  Timing one = time_runs({BLOCOS_EXECUTABLE, "--nivel", "1", input}, kRuns);
-  row.level_one_rewritten = blocos_bench::count_rewritten(input, kOptimized);
-  Timing two = time_runs({BLOCOS_EXECUTABLE, "--nivel", "2", input}, kRuns);
-  row.level_two_rewritten = blocos_bench::count_rewritten(input, kOptimized);
-  Timing verify_one = time_runs({BLOCOS_EXECUTABLE, "--verificar", "--nivel", "1", input}, kRuns);
-  Timing verify_two = time_runs({BLOCOS_EXECUTABLE, "--verificar", "--nivel", "2", input}, kRuns);
+  const std::vector<Timing> timings = time_side_by_side(
+      {{BLOCOS_EXECUTABLE, "--nivel", "1", input},
+       {BLOCOS_EXECUTABLE, "--nivel", "2", input},
+       {BLOCOS_EXECUTABLE, "--verificar", "--nivel", "1", input},
+       {BLOCOS_EXECUTABLE, "--verificar", "--nivel", "2", input}},
+      kRuns, [&](std::size_t command) {
+        long rewritten = blocos_bench::count_rewritten(input, kOptimized);
+        if (command == 0) row.level_one_rewritten = rewritten;
+        if (command == 1) row.level_two_rewritten = rewritten;
+      });
+  const Timing& one = timings[0];
+  const Timing& verify_one = timings[2];
+  const Timing& verify_two = timings[3];
   row.level_one_seconds = one.seconds;
-  row.level_two_seconds = two.seconds;
+  row.level_two_seconds = timings[1].seconds;
   row.verify_one_seconds = verify_one.seconds;
   row.verify_two_seconds = verify_two.seconds;
-  const Timing* timings[] = {&one, &two, &verify_one, &verify_two};
-  for (int i = 0; i < 4; ++i) row.peak_rss_kib[i] = timings[i]->peak_rss_kib;
+  for (int i = 0; i < 4; ++i) row.peak_rss_kib[i] = timings[i].peak_rss_kib;
+  for (int i = 0; i < 3; ++i) row.to_level_one[i] = median_ratio(timings[i + 1], one);
   row.level_one_proved = verify_one.proved;
   row.level_two_proved = verify_two.proved;
   for (const std::string& path : {input, std::string(kListing), std::string(kOptimized)}) {

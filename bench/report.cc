@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace blocos_bench {
 
@@ -160,8 +161,9 @@ void print_level_targets(std::ostream& out, const std::vector<LevelRow>& rows) {
     }
   }
   for (const LevelRow& row : rows) {
-    for (const Mode& mode : modes) {
-      double ratio = row.*mode.seconds / row.level_one_seconds;
+    for (std::size_t i = 0; i < std::size(modes); ++i) {
+      const Mode& mode = modes[i];
+      double ratio = row.to_level_one[i];
       out << "  " << verdict(ratio <= 2) << "  " << row.shape << " " << row.lines << " "
           << mode.name << ": <= 2 x level 1: " << format("%.2f", ratio) << " x\n";
     }

@@ -69,6 +69,9 @@ struct LevelRow {
   double verify_one_seconds = 0;  // level 1 with --verificar
   double verify_two_seconds = 0;  // level 2 with --verificar
   long peak_rss_kib[4] = {0, 0, 0, 0};  // in the order of the times above
+  // Level 2, then level 1 and level 2 with --verificar, each over level 1:
+  // the median of the ratios of rounds run side by side.
+  double to_level_one[3] = {0, 0, 0};
   long level_one_rewritten = 0;
   long level_two_rewritten = 0;
   bool level_one_proved = false;
