@@ -10,21 +10,18 @@
 #include <system_error>
 #include <thread>
 
+#include "optimizer/optimizer.h"
 #include "text/unset_allocator.h"
 
 namespace blocos {
 
 class FollowedVerification::Run : public RunFollower {
  public:
-  // The pass tells the proof how far it has come every this many lines:
-  // often enough for the proof, which reads the lines a chunk at a time.
-  static constexpr std::size_t kToldEvery = 1 << 10;
-
   // Starts the proof of `blocks`, lines `first` to `last`.
   Run(const Program& program, std::vector<Block> blocks, std::size_t first, std::size_t last,
       unsigned threads)
       : first_(first), last_(last), made_(first - 1), untold_(first),
-        tell_from_(first + kToldEvery - 1), texts_(last - first + 1),
+        tell_from_(first + kProgressLines - 1), texts_(last - first + 1),
         blocks_(std::move(blocks)) {
     proof_ = std::thread([this, &program, threads] {
       try {
@@ -47,8 +44,10 @@ class FollowedVerification::Run : public RunFollower {
     std::fill(texts_.begin() + (untold_ - first_), texts_.begin() + (line - first_), kInputText);
     texts_[line - first_] = LineText{text.data(), text.size()};
     untold_ = line + 1;
+    // The proof is told how far the pass has come at the pass's progress
+    // lines, which it tells whether rewritten or not.
     if (line < tell_from_ && line != last_) return;
-    tell_from_ = line + kToldEvery;
+    tell_from_ = line + kProgressLines;
     made_.store(line);
     if (line < wanted_.load()) return;
     {
