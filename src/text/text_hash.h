@@ -41,24 +41,28 @@ struct TextHash {
   std::size_t operator()(std::string_view text) const { return hash_text(text, seed); }
 };
 
+// One word's hash: the wide product of it, seeded, and an odd factor, its
+// halves folded, brings every bit of the word into the low bits the tables
+// probe by, in a few instructions where a general hash of 8 bytes takes
+// many.
+inline std::uint64_t folded_product(std::uint64_t word, std::uint64_t seed,
+                                    std::uint64_t factor) {
+  __extension__ using Wide = unsigned __int128;
+  Wide product = static_cast<Wide>(word ^ seed) * factor;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+}
+
 // For tables keyed by numbers the passes make from the input (value
 // numbers, packed pairs of them): seeded the same way, since the input
-// chooses which numbers meet.
-// A number is one word: one wide product of it and a seeded odd factor,
-// its halves folded, brings every bit of it into the low bits the tables
-// probe by, in a few instructions where a general hash of 8 bytes takes
-// many; the table that looks up a pair of values on every line of a block
-// makes its hashes at the pace of the lines.
+// chooses which numbers meet. A number is one word, hashed by
+// folded_product(): the table that looks up a pair of values on every line
+// of a block makes its hashes at the pace of the lines.
 struct NumberHash {
   std::uint64_t seed = hash_seed();
   std::uint64_t factor = (seed * 0xD6E8FEB86659FD93u) | 1;
   std::size_t operator()(std::uint64_t number) const {
-    Wide product = static_cast<Wide>(number ^ seed) * factor;
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    return folded_product(number, seed, factor);
   }
-
- private:
-  __extension__ using Wide = unsigned __int128;
 };
 
 }  // namespace blocos

@@ -71,16 +71,12 @@ class TextKeys {
 
   // Texts of different sizes can pack to the same word ("a", "a\0"): the
   // size goes into the hash as well as into the slot. A short text is one
-  // word: one wide product of it and a seeded factor, its halves folded,
-  // spreads every byte over the low bits the tables probe by, at the cost
-  // of a few instructions, which a general hash of 8 bytes is many times.
+  // word, hashed by folded_product() with a factor for its size.
   std::uint64_t short_hash(std::uint64_t word, std::size_t size) const {
-    Wide product = static_cast<Wide>(word ^ hash_.seed) * (factor_ + size * kSizeStep);
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    return folded_product(word, hash_.seed, factor_ + size * kSizeStep);
   }
 
  private:
-  __extension__ using Wide = unsigned __int128;
   static constexpr std::uint64_t kSizeStep = 0x9E3779B97F4A7C16u;  // even: the factor stays odd
   // The `size` (at most 8) bytes at `bytes` as a word, as a copy would lay
   // them out, the rest 0; where bytes go from the low end, by loads of
