@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "optimizer/cse_pass.h"
 #include "optimizer/lines_ahead.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/value_numbering.h"
 #include "text/huge_pages.h"
+#include "text/pages_ahead.h"
 #include "text/parallel_runs.h"
 
 namespace blocos {
@@ -33,16 +35,27 @@ std::string_view without_line_feed(std::string_view text) {
   return text;
 }
 
-// Keeps what the pass tells in one run's results.
+// The lists of a long run's results whose pages are faulted in ahead of
+// the pass.
+enum List : std::size_t { kRewrittenList, kRewritesList, kEndsList, kLists };
+
+template <typename T>
+std::size_t bytes_used(const std::vector<T>& list) {
+  return list.size() * sizeof(T);
+}
+
+// Keeps what the pass tells in one run's results, and tells `pages`, if
+// there are any ahead, how far the lists have come.
 class ResultsLog : public PassLog, public ValueLog {
  public:
-  explicit ResultsLog(PassResults& results) : results_(results) {}
+  ResultsLog(PassResults& results, PagesAhead* pages) : results_(results), pages_(pages) {}
 
   void rewrote(std::size_t position, std::string_view before, std::string_view after,
                std::string_view holder, std::size_t reused) override {
     results_.rewrites.push_back(Rewrite{static_cast<std::uint32_t>(position),
                                         without_line_feed(before), without_line_feed(after),
                                         holder, static_cast<std::uint32_t>(reused)});
+    if (pages_ != nullptr) pages_->reached(kRewritesList, bytes_used(results_.rewrites));
   }
   void reused(std::size_t position, std::string_view before, std::string_view after,
               std::string_view holder, std::size_t computed, std::size_t since) override {
@@ -54,25 +67,26 @@ class ResultsLog : public PassLog, public ValueLog {
     results_.ends.push_back(ExpressionEnd{static_cast<std::uint32_t>(position),
                                           static_cast<std::uint32_t>(recorded), variable,
                                           holder ? EndRole::kHolder : EndRole::kOperand});
+    if (pages_ != nullptr) pages_->reached(kEndsList, bytes_used(results_.ends));
   }
 
  private:
   PassResults& results_;
+  PagesAhead* pages_;
 };
 
-// Keeps the texts the pass changed, and tells every text the pass tells to
-// `follower` if there is one: with one it also tells how far it has come.
-LineVisitor rewritten_into(const Program& program, PassResults& results,
+// Keeps the texts the pass changed, telling `pages` if there are any ahead,
+// and tells every text the pass tells to `follower` if there is one: with
+// one it also tells how far it has come.
+LineVisitor rewritten_into(const Program& program, PassResults& results, PagesAhead* pages,
                            RunFollower* follower = nullptr) {
-  if (follower == nullptr) {
-    return [&results](std::size_t line, std::string_view text) {
-      results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
-    };
-  }
-  return [&program, &results, follower](std::size_t line, std::string_view text) {
-    if (text.data() != program.line(line).data()) {
-      results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
-    }
+  auto keep = [&results, pages](std::size_t line, std::string_view text) {
+    results.rewritten.push_back(Analysis::RewrittenLine{static_cast<std::uint32_t>(line), text});
+    if (pages != nullptr) pages->reached(kRewrittenList, bytes_used(results.rewritten));
+  };
+  if (follower == nullptr) return keep;
+  return [&program, keep, follower](std::size_t line, std::string_view text) {
+    if (text.data() != program.line(line).data()) keep(line, text);
     follower->line(line, text);
   };
 }
@@ -105,12 +119,19 @@ void reserve_in_huge_pages(std::vector<T>& list, std::size_t lines) {
 // time, twice over. A short run's lists grow as they fill: room made for
 // them would sit among the memory other runs' tables leave, and keep it
 // from going back to the system.
-void reserve_for(std::size_t lines, bool reasons, PassResults& results) {
-  if (lines < kLinesForRoom) return;
+// True if the room was made.
+bool reserve_for(std::size_t lines, bool reasons, PassResults& results) {
+  if (lines < kLinesForRoom) return false;
   reserve_in_huge_pages(results.rewritten, lines);
-  if (!reasons) return;
+  if (!reasons) return true;
   reserve_in_huge_pages(results.rewrites, lines);
   reserve_in_huge_pages(results.ends, lines);
+  return true;
+}
+
+template <typename T>
+void follow_room(PagesAhead& pages, List list, const std::vector<T>& room) {
+  pages.follow(list, room.data(), room.capacity() * sizeof(T));
 }
 
 // The run's lines are prepared ahead of the pass on `threads_ahead`
@@ -118,8 +139,16 @@ void reserve_for(std::size_t lines, bool reasons, PassResults& results) {
 void pass_over_run(const Program& program, const LeaderList& raiz,
                    std::pair<std::size_t, std::size_t> run, Level level, bool reasons,
                    unsigned threads_ahead, const Following& following, PassResults& results) {
-  reserve_for(run.second + 1 - run.first, reasons, results);
-  ResultsLog log(results);
+  // A run with lines prepared ahead has cores to spare for its pages too.
+  std::optional<PagesAhead> pages;
+  if (reserve_for(run.second + 1 - run.first, reasons, results) && threads_ahead > 0) {
+    pages.emplace(kLists);
+    follow_room(*pages, kRewrittenList, results.rewritten);
+    follow_room(*pages, kRewritesList, results.rewrites);
+    follow_room(*pages, kEndsList, results.ends);
+  }
+  PagesAhead* pages_ahead = pages ? &*pages : nullptr;
+  ResultsLog log(results, pages_ahead);
   const bool long_run = threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead;
   RunFollower* follower = nullptr;
   if (long_run && following.followers != nullptr && following.threads > 0) {
@@ -134,10 +163,10 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
     if (long_run) {
       StatementsAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
       optimize_lines(program, raiz, run.first, run.second, pass, ahead,
-                     rewritten_into(program, results, follower), told);
+                     rewritten_into(program, results, pages_ahead, follower), told);
     } else {
       optimize_lines(program, raiz, run.first, run.second, pass,
-                     rewritten_into(program, results));
+                     rewritten_into(program, results, pages_ahead));
     }
     return;
   }
@@ -145,9 +174,9 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
   if (long_run) {
     LinesAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
     optimize_lines(program, raiz, run.first, run.second, pass, ahead,
-                   rewritten_into(program, results, follower), told);
+                   rewritten_into(program, results, pages_ahead, follower), told);
   } else {
-    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results));
+    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results, pages_ahead));
   }
 }
 

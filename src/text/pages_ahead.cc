@@ -1,0 +1,108 @@
+// Faulting in the pages ahead of a filler, on a thread of their own.
+#include "text/pages_ahead.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace blocos {
+
+namespace {
+
+constexpr std::size_t kNever = static_cast<std::size_t>(-1);
+
+// Asks for the pages of [begin, begin + bytes) to be faulted in, writable,
+// as a first write would; false when the system has no such request.
+bool fault_in_pages([[maybe_unused]] const char* begin, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  // Only whole pages of the array: the pages it shares with its
+  // neighbours are faulted in by whoever writes them first.
+  auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  auto end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+  if (first >= end) return true;
+  while (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) {
+    if (errno != EINTR && errno != EAGAIN) return false;
+  }
+  return true;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+PagesAhead::PagesAhead(std::size_t arrays) : arrays_(arrays) {}
+
+PagesAhead::~PagesAhead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  called_.notify_one();
+  if (thread_.joinable()) thread_.join();
+}
+
+void PagesAhead::follow(std::size_t index, const void* begin, std::size_t bytes) {
+  Array& array = arrays_[index];
+  std::lock_guard<std::mutex> lock(mutex_);
+  array.begin = static_cast<const char*>(begin);
+  array.bytes = bytes;
+  array.next_call = 0;
+  array.wanted = 0;
+  array.done = 0;
+}
+
+void PagesAhead::call(std::size_t index, std::size_t used) {
+  Array& array = arrays_[index];
+  array.next_call = used + kStepBytes;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    array.wanted = std::min(array.bytes, used + kLeadBytes);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { fault_in(); });
+      } catch (const std::system_error&) {
+        // No thread to be had: the filler faults its own pages, as without.
+        for (Array& each : arrays_) each.next_call = kNever;
+        return;
+      }
+    }
+  }
+  called_.notify_one();
+}
+
+// Faults in each array up to where it is wanted, a step at a time, so that
+// the owner's stop waits for one step at most.
+void PagesAhead::fault_in() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  auto behind = [this] {
+    return std::any_of(arrays_.begin(), arrays_.end(),
+                       [](const Array& array) { return array.done < array.wanted; });
+  };
+  while (true) {
+    called_.wait(lock, [&] { return stopping_ || behind(); });
+    if (stopping_) return;
+    for (Array& array : arrays_) {
+      if (array.done >= array.wanted) continue;
+      const std::size_t from = array.done;
+      const std::size_t to = std::min(array.wanted, from + kStepBytes);
+      const char* begin = array.begin;
+      lock.unlock();
+      const bool faulted = fault_in_pages(begin + from, to - from);
+      lock.lock();
+      // Refused: the rest of the array is left to its filler.
+      array.done = faulted ? std::max(array.done, to) : array.bytes;
+      if (!faulted) array.wanted = array.bytes;
+      if (stopping_) return;
+    }
+  }
+}
+
+}  // namespace blocos
