@@ -118,8 +118,7 @@ void reserve_in_huge_pages(std::vector<T>& list, std::size_t lines) {
 // rewrites a tenth of the run's memory, and would fault a small page at a
 // time, twice over. A short run's lists grow as they fill: room made for
 // them would sit among the memory other runs' tables leave, and keep it
-// from going back to the system.
-// True if the room was made.
+// from going back to the system. True if the room was made.
 bool reserve_for(std::size_t lines, bool reasons, PassResults& results) {
   if (lines < kLinesForRoom) return false;
   reserve_in_huge_pages(results.rewritten, lines);
@@ -134,14 +133,20 @@ void follow_room(PagesAhead& pages, List list, const std::vector<T>& room) {
   pages.follow(list, room.data(), room.capacity() * sizeof(T));
 }
 
-// The run's lines are prepared ahead of the pass on `threads_ahead`
+// The threads a run may take besides its pass's.
+struct Helpers {
+  unsigned lines_ahead = 0;  // to prepare its lines
+  bool pages_ahead = false;  // one to fault in the pages of its results
+};
+
+// The run's lines are prepared ahead of the pass on `helpers.lines_ahead`
 // threads when it is long enough to keep them busy.
 void pass_over_run(const Program& program, const LeaderList& raiz,
                    std::pair<std::size_t, std::size_t> run, Level level, bool reasons,
-                   unsigned threads_ahead, const Following& following, PassResults& results) {
-  // A run with lines prepared ahead has cores to spare for its pages too.
+                   const Helpers& helpers, const Following& following, PassResults& results) {
+  const unsigned threads_ahead = helpers.lines_ahead;
   std::optional<PagesAhead> pages;
-  if (reserve_for(run.second + 1 - run.first, reasons, results) && threads_ahead > 0) {
+  if (reserve_for(run.second + 1 - run.first, reasons, results) && helpers.pages_ahead) {
     pages.emplace(kLists);
     follow_room(*pages, kRewrittenList, results.rewritten);
     follow_room(*pages, kRewritesList, results.rewrites);
@@ -234,9 +239,12 @@ PassResults pass_over_blocks(const Program& program, const LeaderList& raiz,
   const unsigned following_threads =
       jobs >= 2 * busy ? std::min(1 + threads_ahead, (jobs - busy) / run_count) : 0;
   const Following following{followers, &blocks, following_threads};
+  // And their results' pages are faulted in on one more each, if any is left.
+  const unsigned followed = followers != nullptr ? following_threads : 0;
+  const Helpers helpers{threads_ahead, jobs >= busy + run_count * (followed + 1)};
   std::vector<PassResults> parts(runs.size());
   run_tasks(runs.size(), jobs, [&](std::size_t r) {
-    pass_over_run(program, raiz, runs[r], level, reasons, threads_ahead, following, parts[r]);
+    pass_over_run(program, raiz, runs[r], level, reasons, helpers, following, parts[r]);
   });
   return joined(parts);
 }

@@ -95,9 +95,9 @@ TEST(PassOverBlocks, EveryNumberOfThreadsFindsTheSame) {
 
 // One block long enough for the threads the runs leave to prepare its lines
 // ahead of the pass, in many chunks.
-std::string one_long_block() {
+std::string one_long_block(int groups = 12000) {
   std::string text;
-  for (int group = 0; group < 12000; ++group) {
+  for (int group = 0; group < groups; ++group) {
     std::string n = std::to_string(group % 97);
     text += "t" + n + "=a" + n + "+b\nu=a" + n + "+b\nv := t" + n + " * c;\n";
     if (group % 5 == 0) text += "b=b" + n + "\n";
@@ -116,6 +116,20 @@ TEST(PassOverBlocks, ThreadsThatPrepareLinesAheadChangeNothing) {
       options.jobs = jobs;
       EXPECT_EQ(found_by_pass(analyse(program, options)), one_thread) << jobs << " threads";
     }
+  }
+}
+
+// A run so long that its results' room is made at once, and on enough
+// threads that the pages of that room are faulted in ahead of the pass.
+TEST(PassOverBlocks, ResultsWhosePagesAreFaultedInAheadAreTheSame) {
+  const Program program(one_long_block(85000));
+  ASSERT_GT(program.line_count(), std::size_t{1} << 18);
+  for (bool reasons : {true, false}) {
+    AnalysisOptions options;
+    options.reasons = reasons;
+    const std::string one_thread = found_by_pass(analyse(program, options));
+    options.jobs = 16;
+    EXPECT_EQ(found_by_pass(analyse(program, options)), one_thread);
   }
 }
 
