@@ -149,6 +149,7 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
   } else {
     optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results));
   }
+  pass.tell_log();
 }
 
 // `parts`' vectors called `member`, in order, as one.

@@ -8,12 +8,16 @@
 namespace blocos {
 
 BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
-  if (log_ != nullptr) live_.log_ends_to(&ended_);
+  if (log_ != nullptr) {
+    live_.log_ends_to(&ended_);
+    live_.keep_positions();
+  }
 }
 
 // Most lines meet no record that rewrites them: they are settled with
 // their own fields, hashes and look-ups.
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
+  if (!steps_.empty()) tell_steps();
   const ScannedLine scanned = scan_line(text);
   if (!scanned.assignment) return text;
   // Every name the line looks up is hashed, and its slot fetched, before
@@ -26,6 +30,7 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
 
 std::string_view BlockPass::line(std::string_view text, const PreparedLine& prepared,
                                  std::size_t position) {
+  if (!steps_.empty()) tell_steps();
   const ScannedLine& scanned = prepared.scanned;
   if (!scanned.assignment) return text;
   names_.prefetch(prepared.target);
@@ -105,8 +110,9 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
   }
   end_touched(position, scanned.target, same_target ? std::nullopt : std::optional(fields.target),
               holder, chain.first_rewriter);
-  if (log_ != nullptr) tell_steps(position);
+  if (log_ != nullptr) steps_position_ = position;
   if (chain.records) {
+    if (!steps_.empty()) tell_steps();  // before the record, which may reuse one they reused
     if (!chain.operands) chain.operands = hashed(fields);
     record(fields, numbered(fields, *chain.operands), holder ? *holder : names_.id(target_key),
            PackedText::of(target_key), position, LiveExpressions::Place{});
@@ -240,7 +246,7 @@ inline void BlockPass::record(const ScannedLine& e, const ExpressionKey& key,
 
 void BlockPass::log_step(std::string_view line, std::size_t kept, const Rewriter& rewriter,
                          std::size_t steps) {
-  live_.prefetch_record(rewriter.record);
+  live_.prefetch_kept_position(rewriter.record);
   std::string_view head = line.substr(0, kept);
   std::size_t size = rewrite_size(head, rewriter.holder, rewriter.semicolon, steps);
   char* at = texts_->room(size);
@@ -254,12 +260,12 @@ void BlockPass::log_step(std::string_view line, std::size_t kept, const Rewriter
   last_step_ = after;
 }
 
-// The line's own record is made after this: until then the records its
-// steps reused keep their positions, though its assignment may have ended
-// them.
-void BlockPass::tell_steps(std::size_t position) {
+// Until a record is made, the records the steps reused keep their
+// positions, though the line's assignment may have ended them.
+void BlockPass::tell_steps() {
   for (const Step& step : steps_) {
-    log_->rewrote(position, step.before, step.after, step.holder, live_.position(step.record));
+    log_->rewrote(steps_position_, step.before, step.after, step.holder,
+                  live_.kept_position(step.record));
   }
   steps_.clear();
 }
@@ -273,6 +279,7 @@ void BlockPass::log_ends(std::size_t position, std::string_view variable) {
 }
 
 void BlockPass::end_block() {
+  tell_log();
   names_.clear();
   live_.clear();
   own_texts_.reset();

@@ -56,6 +56,14 @@ class BlockPass {
   // made larger than those lines can fill.
   void begin_block(std::size_t lines) { live_.hold_at_most(lines); }
   void end_block();
+  // Tells the log what it has not been told yet. A rewritten line's steps
+  // are told when the next line is taken, when the line records its
+  // expression, or when the block ends: the position of the record each
+  // step reused, which a long block made long before, is read by then
+  // from the caches.
+  void tell_log() {
+    if (!steps_.empty()) tell_steps();
+  }
 
  private:
   // An expression's operands, hashed once for every look-up of them, and
@@ -120,14 +128,12 @@ class BlockPass {
                    std::optional<std::string_view> new_target,
                    std::optional<std::uint32_t> holder, std::uint32_t first_rewriter);
   // Makes step `steps` of the rewrite of `line` (its text as given, of
-  // which the rewrites keep `kept` bytes), to be told to the log once the
-  // line is rewritten: the position of the record it reused is read then,
-  // by when it has been fetched. The last step's text is the line's: the
-  // line keeps it.
+  // which the rewrites keep `kept` bytes), to be told to the log later (see
+  // tell_log()). The last step's text is the line's: the line keeps it.
   void log_step(std::string_view line, std::size_t kept, const Rewriter& rewriter,
                 std::size_t steps);
-  // Tells the log the steps of the line at `position`.
-  void tell_steps(std::size_t position);
+  // Tells the log the steps of the line at `steps_position_`.
+  void tell_steps();
   // Tells the log the records just ended by `variable`'s assignment.
   void log_ends(std::size_t position, std::string_view variable);
 
@@ -146,7 +152,8 @@ class BlockPass {
     std::string_view holder;
     std::uint32_t record;  // the one reused
   };
-  std::vector<Step> steps_;     // of the line being rewritten
+  std::vector<Step> steps_;     // of the line last rewritten, not yet told
+  std::size_t steps_position_ = 0;  // that line's
   std::string_view last_step_;  // the text of the last rewrite step made
 };
 

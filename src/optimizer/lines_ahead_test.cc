@@ -53,6 +53,7 @@ std::string through_pass(const Program& program, std::size_t first, std::size_t 
       keep(line, pass.line(program.line(line), ahead.prepared(line), line));
     }
   }
+  pass.tell_log();
   return out + log.text;
 }
 

@@ -7,7 +7,10 @@
 
 namespace blocos {
 
-void LiveExpressions::add_record() { records_.push_back(Record{}); }
+void LiveExpressions::add_record() {
+  records_.push_back(Record{});
+  if (keeps_positions_) positions_.push_back(0);
+}
 
 void LiveExpressions::list_record(std::uint32_t id, std::uint32_t holder,
                                   const std::uint32_t (&operands)[2]) {
@@ -181,6 +184,10 @@ void LiveExpressions::place_again(std::size_t empty) {
 
 void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
+  if (keeps_positions_ && positions_.empty() && records > positions_.capacity()) {
+    positions_.reserve(records);
+    advise_huge_pages(positions_.data(), records * sizeof(std::uint32_t));
+  }
 }
 
 std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
@@ -266,6 +273,7 @@ void LiveExpressions::clear() {
   }
   key_count_ = 0;
   records_.clear();
+  positions_.clear();
   free_records_.clear();
   by_name_.clear();
   listed_ = false;

@@ -136,8 +136,17 @@ class LiveExpressions {
                                 Place* place = nullptr);
   // Of a live record.
   std::size_t position(std::uint32_t record) const { return records_[record].position; }
-  // Starts fetching a record, to be read soon.
-  void prefetch_record(std::uint32_t record) const { prefetch_to_read(&records_[record]); }
+  // From now on, keeps every record's position apart from it too, for
+  // kept_position(): a log reads the position of each record a line
+  // reuses, often made long before in a long block, and a record read for
+  // it alone would miss the caches, and the translation of its page, each
+  // time; 4 bytes a record stay in the caches far longer.
+  void keep_positions() { keeps_positions_ = true; }
+  std::size_t kept_position(std::uint32_t record) const { return positions_[record]; }
+  // Starts fetching it, to be read soon.
+  void prefetch_kept_position(std::uint32_t record) const {
+    prefetch_to_read(&positions_[record]);
+  }
   std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
 
   // Ends the live records that depend on `name`, among those made before
@@ -293,6 +302,11 @@ class LiveExpressions {
   }
 
   ChunkedVector<Record> records_;
+  // By record, when keeps_positions_: room for a block's records is made
+  // at its start, in huge pages (read at random, the array would miss the
+  // translation of its page as often as the records).
+  std::vector<std::uint32_t> positions_;
+  bool keeps_positions_ = false;
   std::vector<std::uint32_t> free_records_;
   std::vector<KeySlot> key_slots_;
   // Their number, kept apart: the vector's size takes a division by the
@@ -416,6 +430,7 @@ inline void LiveExpressions::record(const ExpressionKey& key, std::uint32_t hold
     record.next = head;
   }
   next_position_ = record.position + 1;
+  if (keeps_positions_) positions_[id] = record.position;
   if (listed_) {
     list_record(id, holder, operands);
     return;
