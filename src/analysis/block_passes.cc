@@ -38,16 +38,13 @@ class ResultsLog : public PassLog, public ValueLog {
  public:
   explicit ResultsLog(PassResults& results) : results_(results) {}
 
-  void rewrote(std::size_t position, std::string_view before, std::string_view after,
-               std::string_view holder, std::size_t reused) override {
-    results_.rewrites.push_back(Rewrite{static_cast<std::uint32_t>(position),
-                                        without_line_feed(before), without_line_feed(after),
-                                        holder, static_cast<std::uint32_t>(reused)});
+  void rewrote(std::size_t position, const RewriteStep& step) override {
+    add(position, step.before, step.after, step.holder, step.reused);
   }
   void reused(std::size_t position, std::string_view before, std::string_view after,
               std::string_view holder, std::size_t computed, std::size_t since) override {
-    rewrote(position, before, after, holder, computed);
-    results_.rewrites.back().held_since = static_cast<std::uint32_t>(since);
+    add(position, before, after, holder, computed).held_since =
+        static_cast<std::uint32_t>(since);
   }
   void ended(std::size_t position, std::size_t recorded, std::string_view variable,
              bool holder) override {
@@ -57,6 +54,19 @@ class ResultsLog : public PassLog, public ValueLog {
   }
 
  private:
+  // Written in place, field by field: a whole entry made first and copied
+  // in would be read back in larger pieces than it was written in, and wait.
+  Rewrite& add(std::size_t position, std::string_view before, std::string_view after,
+               std::string_view holder, std::size_t reused) {
+    Rewrite& rewrite = results_.rewrites.emplace_back();
+    rewrite.line = static_cast<std::uint32_t>(position);
+    rewrite.before = without_line_feed(before);
+    rewrite.after = without_line_feed(after);
+    rewrite.holder = holder;
+    rewrite.reuses_line = static_cast<std::uint32_t>(reused);
+    return rewrite;
+  }
+
   PassResults& results_;
 };
 

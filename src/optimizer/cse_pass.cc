@@ -17,7 +17,6 @@ BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
 // Most lines meet no record that rewrites them: they are settled with
 // their own fields, hashes and look-ups.
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
-  if (!steps_.empty()) tell_steps();
   const ScannedLine scanned = scan_line(text);
   if (!scanned.assignment) return text;
   // Every name the line looks up is hashed, and its slot fetched, before
@@ -30,7 +29,6 @@ std::string_view BlockPass::line(std::string_view text, std::size_t position) {
 
 std::string_view BlockPass::line(std::string_view text, const PreparedLine& prepared,
                                  std::size_t position) {
-  if (!steps_.empty()) tell_steps();
   const ScannedLine& scanned = prepared.scanned;
   if (!scanned.assignment) return text;
   names_.prefetch(prepared.target);
@@ -72,6 +70,7 @@ std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& s
   }
   if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
   log_ends(position, scanned.target);
+  tell_log();
   record(scanned, key, holder ? *holder : names_.id(target_key), PackedText::of(target_key),
          position, place);
   return text;
@@ -83,7 +82,7 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
                                       std::size_t position, TextKey target_key,
                                       std::optional<std::uint32_t> holder,
                                       const LiveExpressions::Found& found) {
-  Chain chain = rewrites_of(text, scanned, found);
+  Chain chain = rewrites_of(text, scanned, found, position);
   std::string_view kept = text.substr(0, scanned.kept);
   const Rewriter& last = chain.rewriter;
   if (log_ != nullptr) {  // the log has kept the last step's text, which is the line's
@@ -110,9 +109,8 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
   }
   end_touched(position, scanned.target, same_target ? std::nullopt : std::optional(fields.target),
               holder, chain.first_rewriter);
-  if (log_ != nullptr) steps_position_ = position;
   if (chain.records) {
-    if (!steps_.empty()) tell_steps();  // before the record, which may reuse one they reused
+    tell_log();
     if (!chain.operands) chain.operands = hashed(fields);
     record(fields, numbered(fields, *chain.operands), holder ? *holder : names_.id(target_key),
            PackedText::of(target_key), position, LiveExpressions::Place{});
@@ -131,7 +129,8 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // text made. Made part of rewritten(), its one caller, so that the chain is
 // not copied out.
 inline BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
-                                               LiveExpressions::Found found) {
+                                               LiveExpressions::Found found,
+                                               std::size_t position) {
   // Set member by member: a brace list would clear the whole chain first.
   Chain chain;
   chain.fields = scanned;
@@ -157,7 +156,7 @@ inline BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const Scan
     chain.records = records_expression(chain.fields);
     chain.operands.reset();
     if (log_ != nullptr) {
-      log_step(text, scanned.kept, chain.rewriter, chain.rewrites);
+      log_step(text, scanned.kept, chain.rewriter, chain.rewrites, position);
     }
     if (!chain.records) break;
     chain.operands = hashed(chain.fields);
@@ -245,7 +244,7 @@ inline void BlockPass::record(const ScannedLine& e, const ExpressionKey& key,
 }
 
 void BlockPass::log_step(std::string_view line, std::size_t kept, const Rewriter& rewriter,
-                         std::size_t steps) {
+                         std::size_t steps, std::size_t position) {
   live_.prefetch_kept_position(rewriter.record);
   std::string_view head = line.substr(0, kept);
   std::size_t size = rewrite_size(head, rewriter.holder, rewriter.semicolon, steps);
@@ -255,19 +254,30 @@ void BlockPass::log_step(std::string_view line, std::size_t kept, const Rewriter
   // The log keeps the holder's text, which must outlast the line: the copy
   // of it that ends the step's text, before any ";" and the line feed.
   std::size_t holder_at = after.size() - 1 - rewriter.semicolon - rewriter.holder.size();
-  steps_.push_back(Step{steps == 1 ? line : last_step_, after,
-                         after.substr(holder_at, rewriter.holder.size()), rewriter.record});
+  // Lines that record nothing could keep steps without end.
+  if (step_count_ == kStepsKept) tell_steps();
+  if (step_count_ == steps_.size()) steps_.emplace_back();
+  Step& step = steps_[step_count_++];
+  // Chosen a word at a time: the line's view was just stored in halves.
+  const bool first = steps == 1;
+  step.told.before = std::string_view(first ? line.data() : last_step_.data(),
+                                      first ? line.size() : last_step_.size());
+  step.told.after = after;
+  step.told.holder = std::string_view(at + holder_at, rewriter.holder.size());
+  step.record = rewriter.record;
+  step.position = static_cast<std::uint32_t>(position);
   last_step_ = after;
 }
 
 // Until a record is made, the records the steps reused keep their
-// positions, though the line's assignment may have ended them.
+// positions, though an assignment may have ended them since.
 void BlockPass::tell_steps() {
-  for (const Step& step : steps_) {
-    log_->rewrote(steps_position_, step.before, step.after, step.holder,
-                  live_.kept_position(step.record));
+  for (std::size_t i = 0; i < step_count_; ++i) {
+    Step& step = steps_[i];
+    step.told.reused = live_.kept_position(step.record);
+    log_->rewrote(step.position, step.told);
   }
-  steps_.clear();
+  step_count_ = 0;
 }
 
 void BlockPass::log_ends(std::size_t position, std::string_view variable) {

@@ -142,8 +142,7 @@ TEST(CommonSubexpressions, EndsWithoutListsAreTheEndsOfTheLists) {
       EXPECT_EQ(through_pass(block), expected) << lines << " lines, round " << round;
       TextArena texts;
       struct : PassLog {
-        void rewrote(std::size_t, std::string_view, std::string_view, std::string_view,
-                     std::size_t) override {}
+        void rewrote(std::size_t, const RewriteStep&) override {}
         void ended(std::size_t, std::size_t, std::string_view, bool) override {}
       } log;
       BlockPass logged(texts, &log);

@@ -184,10 +184,7 @@ void LiveExpressions::place_again(std::size_t empty) {
 
 void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
-  if (keeps_positions_ && positions_.empty() && records > positions_.capacity()) {
-    positions_.reserve(records);
-    advise_huge_pages(positions_.data(), records * sizeof(std::uint32_t));
-  }
+  if (keeps_positions_ && positions_.empty()) positions_.reserve(records);
 }
 
 std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {

@@ -29,6 +29,7 @@
 #include "text/chunked_vector.h"
 #include "text/prefetch.h"
 #include "text/text_ids.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -305,7 +306,7 @@ class LiveExpressions {
   // By record, when keeps_positions_: room for a block's records is made
   // at its start, in huge pages (read at random, the array would miss the
   // translation of its page as often as the records).
-  std::vector<std::uint32_t> positions_;
+  std::vector<std::uint32_t, HugeUnsetAllocator<std::uint32_t>> positions_;
   bool keeps_positions_ = false;
   std::vector<std::uint32_t> free_records_;
   std::vector<KeySlot> key_slots_;
