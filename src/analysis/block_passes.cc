@@ -38,12 +38,10 @@ class ResultsLog : public PassLog, public ValueLog {
  public:
   explicit ResultsLog(PassResults& results) : results_(results) {}
 
-  void rewrote(std::size_t position, const RewriteStep& step) override {
-    add(position, step.before, step.after, step.holder, step.reused);
-  }
+  void rewrote(std::size_t position, const RewriteStep& step) override { add(position, step); }
   void reused(std::size_t position, std::string_view before, std::string_view after,
               std::string_view holder, std::size_t computed, std::size_t since) override {
-    add(position, before, after, holder, computed).held_since =
+    add(position, RewriteStep{before, after, holder, computed}).held_since =
         static_cast<std::uint32_t>(since);
   }
   void ended(std::size_t position, std::size_t recorded, std::string_view variable,
@@ -55,15 +53,16 @@ class ResultsLog : public PassLog, public ValueLog {
 
  private:
   // Written in place, field by field: a whole entry made first and copied
-  // in would be read back in larger pieces than it was written in, and wait.
-  Rewrite& add(std::size_t position, std::string_view before, std::string_view after,
-               std::string_view holder, std::size_t reused) {
+  // in would be read back in larger pieces than it was written in, and
+  // wait. The step is read once the entry is made, so that no part of it
+  // is held across the list's growth.
+  Rewrite& add(std::size_t position, const RewriteStep& step) {
     Rewrite& rewrite = results_.rewrites.emplace_back();
     rewrite.line = static_cast<std::uint32_t>(position);
-    rewrite.before = without_line_feed(before);
-    rewrite.after = without_line_feed(after);
-    rewrite.holder = holder;
-    rewrite.reuses_line = static_cast<std::uint32_t>(reused);
+    rewrite.before = without_line_feed(step.before);
+    rewrite.after = without_line_feed(step.after);
+    rewrite.holder = step.holder;
+    rewrite.reuses_line = static_cast<std::uint32_t>(step.reused);
     return rewrite;
   }
 

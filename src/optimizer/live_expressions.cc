@@ -9,7 +9,7 @@ namespace blocos {
 
 void LiveExpressions::add_record() {
   records_.push_back(Record{});
-  if (keeps_positions_) positions_.push_back(0);
+  if (positions_apart_) positions_.push_back(0);
 }
 
 void LiveExpressions::list_record(std::uint32_t id, std::uint32_t holder,
@@ -184,8 +184,12 @@ void LiveExpressions::place_again(std::size_t empty) {
 
 void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
-  if (keeps_positions_ && positions_.empty()) positions_.reserve(records);
+  if (!keeps_positions_ || !records_.empty()) return;  // the records made keep how theirs are
+  positions_apart_ = records >= kRecordsForPositionsApart;
+  if (positions_apart_) reserve_positions(records);
 }
+
+void LiveExpressions::reserve_positions(std::size_t records) { positions_.reserve(records); }
 
 std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
   std::size_t slots = key_slots_.size();
