@@ -196,9 +196,10 @@ struct StepsLog : PassLog {
 };
 
 // A block told it is long keeps the positions of its records apart for the
-// log; one never told keeps them in its records alone. Both tell every
-// step the same, with records ended and their room taken again, by lines
-// that record nothing and by lines whose new text records.
+// log, even past the lines it was told; one never told keeps them in its
+// records alone. All tell every step the same, with records ended and
+// their room taken again, by lines that record nothing and by lines whose
+// new text records.
 TEST(CommonSubexpressions, ALongBlockTellsTheLogTheSamePositions) {
   Lines block;
   for (std::size_t i = 0; block.size() < (std::size_t{1} << 17); ++i) {
@@ -209,17 +210,18 @@ TEST(CommonSubexpressions, ALongBlockTellsTheLogTheSamePositions) {
       block.push_back(line);
     }
   }
-  auto logged = [&block](bool told) {
+  auto logged = [&block](std::size_t told) {
     TextArena texts;
     StepsLog log;
     BlockPass pass(texts, &log);
-    if (told) pass.begin_block(block.size());
+    if (told != 0) pass.begin_block(told);
     for (std::size_t i = 0; i < block.size(); ++i) pass.line(block[i], i + 1);
     pass.end_block();
     return log.text;
   };
-  const std::string apart = logged(true);
-  EXPECT_EQ(apart, logged(false));
+  const std::string apart = logged(block.size());
+  EXPECT_EQ(apart, logged(0));
+  EXPECT_EQ(apart, logged(block.size() / 2));
   EXPECT_NE(apart.find("\n2999 u-v=a499+b\n>u-v= u-v\n by u-v of 2998\n"), std::string::npos);
 }
 

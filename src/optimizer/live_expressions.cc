@@ -7,10 +7,7 @@
 
 namespace blocos {
 
-void LiveExpressions::add_record() {
-  records_.push_back(Record{});
-  if (positions_apart_) positions_.push_back(0);
-}
+void LiveExpressions::add_record() { records_.push_back(Record{}); }
 
 void LiveExpressions::list_record(std::uint32_t id, std::uint32_t holder,
                                   const std::uint32_t (&operands)[2]) {
@@ -186,10 +183,10 @@ void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
   if (!keeps_positions_ || !records_.empty()) return;  // the records made keep how theirs are
   positions_apart_ = records >= kRecordsForPositionsApart;
-  if (positions_apart_) reserve_positions(records);
+  if (positions_apart_ && positions_.size() < records) add_positions(records);
 }
 
-void LiveExpressions::reserve_positions(std::size_t records) { positions_.reserve(records); }
+void LiveExpressions::add_positions(std::size_t records) { positions_.resize(records); }
 
 std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
   std::size_t slots = key_slots_.size();
@@ -274,7 +271,6 @@ void LiveExpressions::clear() {
   }
   key_count_ = 0;
   records_.clear();
-  positions_.clear();
   free_records_.clear();
   by_name_.clear();
   listed_ = false;

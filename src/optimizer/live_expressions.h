@@ -306,16 +306,18 @@ class LiveExpressions {
   // each record calls up to three times, so that add_link is made part of
   // its caller.
   void add_names(std::uint32_t name);
-  // Kept out of hold_at_most(), which every block calls.
-  [[gnu::noinline]] void reserve_positions(std::size_t records);
+  // Makes room for the positions of the records up to `records`, unset:
+  // kept out of hold_at_most(), which every block calls, and record().
+  [[gnu::noinline]] void add_positions(std::size_t records);
   Ends* names_list(std::uint32_t name) {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
 
   ChunkedVector<Record> records_;
-  // By record, when positions_apart_: room for a block's records is made
-  // at its start, in huge pages (read at random, the array would miss the
-  // translation of its page as often as the records).
+  // By record, when positions_apart_, each written as its record is made:
+  // room for a block's records is made at its start, in huge pages (read
+  // at random, the array would miss the translation of its page as often
+  // as the records), and kept for the blocks after.
   std::vector<std::uint32_t, HugeUnsetAllocator<std::uint32_t>> positions_;
   bool keeps_positions_ = false;
   bool positions_apart_ = false;  // in this block
@@ -445,7 +447,10 @@ inline void LiveExpressions::record(const ExpressionKey& key, std::uint32_t hold
     record.next = head;
   }
   next_position_ = record.position + 1;
-  if (positions_apart_) positions_[id] = record.position;
+  if (positions_apart_) {
+    if (id >= positions_.size()) add_positions(id + 1);  // more records than it was told
+    positions_[id] = record.position;
+  }
   if (listed_) {
     list_record(id, holder, operands);
     return;
