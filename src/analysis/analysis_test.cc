@@ -106,6 +106,14 @@ TEST(Analysis, KnowsWhyEachLeaderLeadsWhereControlGoesAndWhatEachRewriteReused) 
        "3: 'r=a+b' -> 'r= u-v' by u-v of 1 | 3: 'r= u-v' -> 'r=  w' by w of 2"
        " | 4: 's=u-v' -> 's= w' by w of 2",
        ""},
+      {"a line that ends the record it reused names that record's line, though the next"
+       " record made takes its place",
+       "x=a+b\nx=a+b\ny=c+d\ny=c+d\n", "", "1=1-4", "",
+       "2: 'x=a+b' -> 'x= x' by x of 1 | 4: 'y=c+d' -> 'y= y' by y of 3",
+       "2 ends 1: holder x, 4 ends 3: holder y"},
+      {"so does one whose new text records an expression in the place of the one it reused",
+       "u-v=a+b\nu-v=a+b\n", "", "1=1-2", "", "2: 'u-v=a+b' -> 'u-v= u-v' by u-v of 1",
+       "2 ends 1: holder u-v"},
       {"each block starts afresh",
        "x=a+b\ngoto L1\nL1: y=a+b\nb=2\nz=a+b\n",
        "3: target 2 L1, label-line 2 L1, after 2", "1=1-2 2=3-5", "1->2 jump 2 L1", "",

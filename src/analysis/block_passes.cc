@@ -50,17 +50,11 @@ class ResultsLog : public PassLog, public ValueLog {
  public:
   ResultsLog(PassResults& results, PagesAhead* pages) : results_(results), pages_(pages) {}
 
-  void rewrote(std::size_t position, std::string_view before, std::string_view after,
-               std::string_view holder, std::size_t reused) override {
-    results_.rewrites.push_back(Rewrite{static_cast<std::uint32_t>(position),
-                                        without_line_feed(before), without_line_feed(after),
-                                        holder, static_cast<std::uint32_t>(reused)});
-    if (pages_ != nullptr) pages_->reached(kRewritesList, bytes_used(results_.rewrites));
-  }
+  void rewrote(std::size_t position, const RewriteStep& step) override { add(position, step); }
   void reused(std::size_t position, std::string_view before, std::string_view after,
               std::string_view holder, std::size_t computed, std::size_t since) override {
-    rewrote(position, before, after, holder, computed);
-    results_.rewrites.back().held_since = static_cast<std::uint32_t>(since);
+    add(position, RewriteStep{before, after, holder, computed}).held_since =
+        static_cast<std::uint32_t>(since);
   }
   void ended(std::size_t position, std::size_t recorded, std::string_view variable,
              bool holder) override {
@@ -71,6 +65,21 @@ class ResultsLog : public PassLog, public ValueLog {
   }
 
  private:
+  // Written in place, field by field: a whole entry made first and copied
+  // in would be read back in larger pieces than it was written in, and
+  // wait. The step is read once the entry is made, so that no part of it
+  // is held across the list's growth.
+  Rewrite& add(std::size_t position, const RewriteStep& step) {
+    Rewrite& rewrite = results_.rewrites.emplace_back();
+    rewrite.line = static_cast<std::uint32_t>(position);
+    rewrite.before = without_line_feed(step.before);
+    rewrite.after = without_line_feed(step.after);
+    rewrite.holder = step.holder;
+    rewrite.reuses_line = static_cast<std::uint32_t>(step.reused);
+    if (pages_ != nullptr) pages_->reached(kRewritesList, bytes_used(results_.rewrites));
+    return rewrite;
+  }
+
   PassResults& results_;
   PagesAhead* pages_;
 };
@@ -133,6 +142,15 @@ void follow_room(PagesAhead& pages, List list, const std::vector<T>& room) {
   pages.follow(list, room.data(), room.capacity() * sizeof(T));
 }
 
+// `pages`, made to follow the room made for `results`.
+PagesAhead& pages_of(const PassResults& results, std::optional<PagesAhead>& pages) {
+  pages.emplace(kLists);
+  follow_room(*pages, kRewrittenList, results.rewritten);
+  follow_room(*pages, kRewritesList, results.rewrites);
+  follow_room(*pages, kEndsList, results.ends);
+  return *pages;
+}
+
 // The threads a run may take besides its pass's.
 struct Helpers {
   unsigned lines_ahead = 0;  // to prepare its lines
@@ -146,13 +164,8 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
                    const Helpers& helpers, const Following& following, PassResults& results) {
   const unsigned threads_ahead = helpers.lines_ahead;
   std::optional<PagesAhead> pages;
-  if (reserve_for(run.second + 1 - run.first, reasons, results) && helpers.pages_ahead) {
-    pages.emplace(kLists);
-    follow_room(*pages, kRewrittenList, results.rewritten);
-    follow_room(*pages, kRewritesList, results.rewrites);
-    follow_room(*pages, kEndsList, results.ends);
-  }
-  PagesAhead* pages_ahead = pages ? &*pages : nullptr;
+  const bool reserved = reserve_for(run.second + 1 - run.first, reasons, results);
+  PagesAhead* pages_ahead = reserved && helpers.pages_ahead ? &pages_of(results, pages) : nullptr;
   ResultsLog log(results, pages_ahead);
   const bool long_run = threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead;
   RunFollower* follower = nullptr;
@@ -181,8 +194,10 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
     optimize_lines(program, raiz, run.first, run.second, pass, ahead,
                    rewritten_into(program, results, pages_ahead, follower), told);
   } else {
-    optimize_lines(program, raiz, run.first, run.second, pass, rewritten_into(program, results, pages_ahead));
+    optimize_lines(program, raiz, run.first, run.second, pass,
+                   rewritten_into(program, results, pages_ahead));
   }
+  pass.tell_log();
 }
 
 // `parts`' vectors called `member`, in order, as one.

@@ -8,7 +8,10 @@
 namespace blocos {
 
 BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
-  if (log_ != nullptr) live_.log_ends_to(&ended_);
+  if (log_ != nullptr) {
+    live_.log_ends_to(&ended_);
+    live_.keep_positions();
+  }
 }
 
 // Most lines meet no record that rewrites them: they are settled with
@@ -67,6 +70,7 @@ std::string_view BlockPass::recorded(std::string_view text, const ScannedLine& s
   }
   if (holder) live_.end_made_before(*holder, LiveExpressions::kForever);
   log_ends(position, scanned.target);
+  tell_log();
   record(scanned, key, holder ? *holder : names_.id(target_key), PackedText::of(target_key),
          position, place);
   return text;
@@ -78,7 +82,7 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
                                       std::size_t position, TextKey target_key,
                                       std::optional<std::uint32_t> holder,
                                       const LiveExpressions::Found& found) {
-  Chain chain = rewrites_of(text, scanned, found);
+  Chain chain = rewrites_of(text, scanned, found, position);
   std::string_view kept = text.substr(0, scanned.kept);
   const Rewriter& last = chain.rewriter;
   if (log_ != nullptr) {  // the log has kept the last step's text, which is the line's
@@ -105,8 +109,8 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
   }
   end_touched(position, scanned.target, same_target ? std::nullopt : std::optional(fields.target),
               holder, chain.first_rewriter);
-  if (log_ != nullptr) tell_steps(position);
   if (chain.records) {
+    tell_log();
     if (!chain.operands) chain.operands = hashed(fields);
     record(fields, numbered(fields, *chain.operands), holder ? *holder : names_.id(target_key),
            PackedText::of(target_key), position, LiveExpressions::Place{});
@@ -125,7 +129,8 @@ std::string_view BlockPass::rewritten(std::string_view text, const ScannedLine& 
 // text made. Made part of rewritten(), its one caller, so that the chain is
 // not copied out.
 inline BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const ScannedLine& scanned,
-                                               LiveExpressions::Found found) {
+                                               LiveExpressions::Found found,
+                                               std::size_t position) {
   // Set member by member: a brace list would clear the whole chain first.
   Chain chain;
   chain.fields = scanned;
@@ -151,7 +156,7 @@ inline BlockPass::Chain BlockPass::rewrites_of(std::string_view text, const Scan
     chain.records = records_expression(chain.fields);
     chain.operands.reset();
     if (log_ != nullptr) {
-      log_step(text, scanned.kept, chain.rewriter, chain.rewrites);
+      log_step(text, scanned.kept, chain.rewriter, chain.rewrites, position);
     }
     if (!chain.records) break;
     chain.operands = hashed(chain.fields);
@@ -239,8 +244,8 @@ inline void BlockPass::record(const ScannedLine& e, const ExpressionKey& key,
 }
 
 void BlockPass::log_step(std::string_view line, std::size_t kept, const Rewriter& rewriter,
-                         std::size_t steps) {
-  live_.prefetch_record(rewriter.record);
+                         std::size_t steps, std::size_t position) {
+  live_.prefetch_kept_position(rewriter.record);
   std::string_view head = line.substr(0, kept);
   std::size_t size = rewrite_size(head, rewriter.holder, rewriter.semicolon, steps);
   char* at = texts_->room(size);
@@ -249,19 +254,30 @@ void BlockPass::log_step(std::string_view line, std::size_t kept, const Rewriter
   // The log keeps the holder's text, which must outlast the line: the copy
   // of it that ends the step's text, before any ";" and the line feed.
   std::size_t holder_at = after.size() - 1 - rewriter.semicolon - rewriter.holder.size();
-  steps_.push_back(Step{steps == 1 ? line : last_step_, after,
-                         after.substr(holder_at, rewriter.holder.size()), rewriter.record});
+  // Lines that record nothing could keep steps without end.
+  if (step_count_ == kStepsKept) tell_steps();
+  if (step_count_ == steps_.size()) steps_.emplace_back();
+  Step& step = steps_[step_count_++];
+  // Chosen a word at a time: the line's view was just stored in halves.
+  const bool first = steps == 1;
+  step.told.before = std::string_view(first ? line.data() : last_step_.data(),
+                                      first ? line.size() : last_step_.size());
+  step.told.after = after;
+  step.told.holder = std::string_view(at + holder_at, rewriter.holder.size());
+  step.record = rewriter.record;
+  step.position = static_cast<std::uint32_t>(position);
   last_step_ = after;
 }
 
-// The line's own record is made after this: until then the records its
-// steps reused keep their positions, though its assignment may have ended
-// them.
-void BlockPass::tell_steps(std::size_t position) {
-  for (const Step& step : steps_) {
-    log_->rewrote(position, step.before, step.after, step.holder, live_.position(step.record));
+// Until a record is made, the records the steps reused keep their
+// positions, though an assignment may have ended them since.
+void BlockPass::tell_steps() {
+  for (std::size_t i = 0; i < step_count_; ++i) {
+    Step& step = steps_[i];
+    step.told.reused = live_.kept_position(step.record);
+    log_->rewrote(step.position, step.told);
   }
-  steps_.clear();
+  step_count_ = 0;
 }
 
 void BlockPass::log_ends(std::size_t position, std::string_view variable) {
@@ -273,6 +289,7 @@ void BlockPass::log_ends(std::size_t position, std::string_view variable) {
 }
 
 void BlockPass::end_block() {
+  tell_log();
   names_.clear();
   live_.clear();
   own_texts_.reset();

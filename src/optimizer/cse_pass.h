@@ -15,16 +15,26 @@
 
 namespace blocos {
 
+// A step of a line's rewrite: the line went from `before` to `after` by
+// taking `holder`, the variable that holds the expression line `reused`
+// recorded.
+struct RewriteStep {
+  std::string_view before;
+  std::string_view after;
+  std::string_view holder;
+  std::size_t reused;
+};
+
 // Told what the pass does, for the explanations: every rewrite step, and
 // every record that an assignment ended. Positions are the ones the lines
 // were given with; texts stay valid as long as the pass's texts do.
 class PassLog {
  public:
   virtual ~PassLog() = default;
-  // Line `position` went from `before` to `after` by taking `holder`, the
-  // variable that holds the expression line `reused` recorded.
-  virtual void rewrote(std::size_t position, std::string_view before, std::string_view after,
-                       std::string_view holder, std::size_t reused) = 0;
+  // Line `position` took `step`. The step is handed whole: a call with its
+  // parts would pass some of them on the stack, and the callee would wait
+  // on reading them back in larger pieces than they were written in.
+  virtual void rewrote(std::size_t position, const RewriteStep& step) = 0;
   // Line `position` assigned `variable`, which ended the expression that line
   // `recorded` recorded: its holder, or one of its operands.
   virtual void ended(std::size_t position, std::size_t recorded, std::string_view variable,
@@ -56,6 +66,14 @@ class BlockPass {
   // made larger than those lines can fill.
   void begin_block(std::size_t lines) { live_.hold_at_most(lines); }
   void end_block();
+  // Tells the log what it has not been told yet. The steps of rewritten
+  // lines are told, in order, before the next record is made (which may
+  // take the room of a record they reused), or when the block ends: the
+  // position of the record each step reused, which a long block made long
+  // before, is read by then from the caches.
+  void tell_log() {
+    if (step_count_ != 0) tell_steps();
+  }
 
  private:
   // An expression's operands, hashed once for every look-up of them, and
@@ -112,7 +130,7 @@ class BlockPass {
                              std::optional<std::uint32_t> holder,
                              const LiveExpressions::Found& found);
   Chain rewrites_of(std::string_view text, const ScannedLine& scanned,
-                    LiveExpressions::Found found);
+                    LiveExpressions::Found found, std::size_t position);
   // Ends the records that the line's assignment of `new_target` (its target
   // once rewritten, if not `target`, its target before) touches.
   // An empty target is none.
@@ -120,14 +138,12 @@ class BlockPass {
                    std::optional<std::string_view> new_target,
                    std::optional<std::uint32_t> holder, std::uint32_t first_rewriter);
   // Makes step `steps` of the rewrite of `line` (its text as given, of
-  // which the rewrites keep `kept` bytes), to be told to the log once the
-  // line is rewritten: the position of the record it reused is read then,
-  // by when it has been fetched. The last step's text is the line's: the
-  // line keeps it.
+  // which the rewrites keep `kept` bytes), to be told to the log later (see
+  // tell_log()). The last step's text is the line's: the line keeps it.
   void log_step(std::string_view line, std::size_t kept, const Rewriter& rewriter,
-                std::size_t steps);
-  // Tells the log the steps of the line at `position`.
-  void tell_steps(std::size_t position);
+                std::size_t steps, std::size_t position);
+  // Tells the log the steps not yet told.
+  void tell_steps();
   // Tells the log the records just ended by `variable`'s assignment.
   void log_ends(std::size_t position, std::string_view variable);
 
@@ -139,14 +155,19 @@ class BlockPass {
   std::vector<LiveExpressions::Ended> ended_;
   std::string scratch_;
   char holder_bytes_[sizeof(std::uint64_t)] = {};  // a short holder's text, unpacked
-  // A rewrite step not yet told to the log.
+  // A rewrite step not yet told to the log, of the line at `position`:
+  // the position of the record it reused is read when it is told.
   struct Step {
-    std::string_view before;
-    std::string_view after;
-    std::string_view holder;
-    std::uint32_t record;  // the one reused
+    RewriteStep told;
+    std::uint32_t record;
+    std::uint32_t position;
   };
-  std::vector<Step> steps_;     // of the line being rewritten
+  // The steps not yet told, the first `step_count_` of `steps_`: the
+  // entries are written in place, field by field, and kept for the lines
+  // after.
+  std::vector<Step> steps_;
+  std::size_t step_count_ = 0;
+  static constexpr std::size_t kStepsKept = 16;  // the most not yet told
   std::string_view last_step_;  // the text of the last rewrite step made
 };
 

@@ -142,8 +142,7 @@ TEST(CommonSubexpressions, EndsWithoutListsAreTheEndsOfTheLists) {
       EXPECT_EQ(through_pass(block), expected) << lines << " lines, round " << round;
       TextArena texts;
       struct : PassLog {
-        void rewrote(std::size_t, std::string_view, std::string_view, std::string_view,
-                     std::size_t) override {}
+        void rewrote(std::size_t, const RewriteStep&) override {}
         void ended(std::size_t, std::size_t, std::string_view, bool) override {}
       } log;
       BlockPass logged(texts, &log);
@@ -183,6 +182,47 @@ TEST(CommonSubexpressions, TablesSizedToTheBlockKeepEveryRecord) {
       EXPECT_EQ(out, through_oracle(block)) << lines << " lines, told " << told;
     }
   }
+}
+
+// Tells every step the pass logs, as one text.
+struct StepsLog : PassLog {
+  void rewrote(std::size_t position, const RewriteStep& step) override {
+    text += std::to_string(position) + " " + std::string(step.before) + ">" +
+            std::string(step.after) + " by " + std::string(step.holder) + " of " +
+            std::to_string(step.reused) + "\n";
+  }
+  void ended(std::size_t, std::size_t, std::string_view, bool) override {}
+  std::string text;
+};
+
+// A block told it is long keeps the positions of its records apart for the
+// log, even past the lines it was told; one never told keeps them in its
+// records alone. All tell every step the same, with records ended and
+// their room taken again, by lines that record nothing and by lines whose
+// new text records.
+TEST(CommonSubexpressions, ALongBlockTellsTheLogTheSamePositions) {
+  Lines block;
+  for (std::size_t i = 0; block.size() < (std::size_t{1} << 17); ++i) {
+    std::string k = std::to_string(i % 5000);
+    for (const std::string& line :
+         {"x" + k + "=a" + k + "+b\n", "x" + k + "=a" + k + "+b\n", "y=c" + k + "+d\n",
+          "u-v=a" + k + "+b\n", "u-v=a" + k + "+b\n", "t" + k + "=c" + k + "+d\n"}) {
+      block.push_back(line);
+    }
+  }
+  auto logged = [&block](std::size_t told) {
+    TextArena texts;
+    StepsLog log;
+    BlockPass pass(texts, &log);
+    if (told != 0) pass.begin_block(told);
+    for (std::size_t i = 0; i < block.size(); ++i) pass.line(block[i], i + 1);
+    pass.end_block();
+    return log.text;
+  };
+  const std::string apart = logged(block.size());
+  EXPECT_EQ(apart, logged(0));
+  EXPECT_EQ(apart, logged(block.size() / 2));
+  EXPECT_NE(apart.find("\n2999 u-v=a499+b\n>u-v= u-v\n by u-v of 2998\n"), std::string::npos);
 }
 
 }  // namespace

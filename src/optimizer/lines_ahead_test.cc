@@ -16,10 +16,10 @@ namespace {
 // Tells every step and end the pass logs, as one text.
 class TextLog : public PassLog {
  public:
-  void rewrote(std::size_t position, std::string_view before, std::string_view after,
-               std::string_view holder, std::size_t reused) override {
-    text += std::to_string(position) + " " + std::string(before) + ">" + std::string(after) +
-            " by " + std::string(holder) + " of " + std::to_string(reused) + "\n";
+  void rewrote(std::size_t position, const RewriteStep& step) override {
+    text += std::to_string(position) + " " + std::string(step.before) + ">" +
+            std::string(step.after) + " by " + std::string(step.holder) + " of " +
+            std::to_string(step.reused) + "\n";
   }
   void ended(std::size_t position, std::size_t recorded, std::string_view variable,
              bool holder) override {
@@ -53,6 +53,7 @@ std::string through_pass(const Program& program, std::size_t first, std::size_t 
       keep(line, pass.line(program.line(line), ahead.prepared(line), line));
     }
   }
+  pass.tell_log();
   return out + log.text;
 }
 

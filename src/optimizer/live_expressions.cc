@@ -181,7 +181,12 @@ void LiveExpressions::place_again(std::size_t empty) {
 
 void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
+  if (!keeps_positions_ || !records_.empty()) return;  // the records made keep how theirs are
+  positions_apart_ = records >= kRecordsForPositionsApart;
+  if (positions_apart_ && positions_.size() < records) add_positions(records);
 }
+
+void LiveExpressions::add_positions(std::size_t records) { positions_.resize(records); }
 
 std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
   std::size_t slots = key_slots_.size();

@@ -29,6 +29,7 @@
 #include "text/chunked_vector.h"
 #include "text/prefetch.h"
 #include "text/text_ids.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -136,8 +137,25 @@ class LiveExpressions {
                                 Place* place = nullptr);
   // Of a live record.
   std::size_t position(std::uint32_t record) const { return records_[record].position; }
-  // Starts fetching a record, to be read soon.
-  void prefetch_record(std::uint32_t record) const { prefetch_to_read(&records_[record]); }
+  // From now on, in a block that hold_at_most() tells is long, keeps
+  // every record's position apart from it too, for kept_position():
+  // a log reads the position of each record a line reuses, often made long
+  // before in a long block, and a record read for it alone would miss the
+  // caches, and the translation of its page, each time; 4 bytes a record
+  // stay in the caches far longer. A short block's records stay in the
+  // caches themselves.
+  void keep_positions() { keeps_positions_ = true; }
+  std::size_t kept_position(std::uint32_t record) const {
+    return positions_apart_ ? positions_[record] : position(record);
+  }
+  // Starts fetching it, to be read soon.
+  void prefetch_kept_position(std::uint32_t record) const {
+    if (positions_apart_) {
+      prefetch_to_read(&positions_[record]);
+    } else {
+      prefetch_to_read(&records_[record]);
+    }
+  }
   std::uint32_t holder(std::uint32_t record) const { return records_[record].holder(); }
 
   // Ends the live records that depend on `name`, among those made before
@@ -288,11 +306,24 @@ class LiveExpressions {
   // each record calls up to three times, so that add_link is made part of
   // its caller.
   void add_names(std::uint32_t name);
+  // Makes room for the positions of the records up to `records`, unset:
+  // kept out of hold_at_most(), which every block calls, and record().
+  [[gnu::noinline]] void add_positions(std::size_t records);
   Ends* names_list(std::uint32_t name) {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
 
   ChunkedVector<Record> records_;
+  // By record, when positions_apart_, each written as its record is made:
+  // room for a block's records is made at its start, in huge pages (read
+  // at random, the array would miss the translation of its page as often
+  // as the records), and kept for the blocks after.
+  std::vector<std::uint32_t, HugeUnsetAllocator<std::uint32_t>> positions_;
+  bool keeps_positions_ = false;
+  bool positions_apart_ = false;  // in this block
+  // The fewest records a block keeps positions apart for: fewer stay in
+  // the caches that the pass's tables leave.
+  static constexpr std::size_t kRecordsForPositionsApart = std::size_t{1} << 16;
   std::vector<std::uint32_t> free_records_;
   std::vector<KeySlot> key_slots_;
   // Their number, kept apart: the vector's size takes a division by the
@@ -416,6 +447,10 @@ inline void LiveExpressions::record(const ExpressionKey& key, std::uint32_t hold
     record.next = head;
   }
   next_position_ = record.position + 1;
+  if (positions_apart_) {
+    if (id >= positions_.size()) add_positions(id + 1);  // more records than it was told
+    positions_[id] = record.position;
+  }
   if (listed_) {
     list_record(id, holder, operands);
     return;
