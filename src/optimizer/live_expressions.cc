@@ -117,7 +117,7 @@ void LiveExpressions::list_records() {
 // Backward shift: later heads of the run move into the hole when their home
 // slot does not lie between the hole and them.
 void LiveExpressions::erase_key_slot(std::size_t hole) {
-  std::size_t slots = key_slots_.size();
+  std::size_t slots = slot_count_;
   for (std::size_t next = next_slot(hole, slots); key_slots_[next].head != kNone;
        next = next_slot(next, slots)) {
     std::size_t home = this->home(key_slots_[next].code, slots);
@@ -181,10 +181,11 @@ void LiveExpressions::place_again(std::size_t empty) {
 
 void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
+  records_.reserve(records);
 }
 
 std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
-  std::size_t slots = key_slots_.size();
+  std::size_t slots = slot_count_;
   std::size_t i = home(records_[record].code, slots);
   while (key_slots_[i].head != record) i = next_slot(i, slots);
   return i;
@@ -193,13 +194,27 @@ std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
 void LiveExpressions::add_names(std::uint32_t name) { by_name_.resize(name + 1); }
 
 // The records to end are the list's first ones: they are found from its
-// last, and told in the order they were made.
+// last, and told in the order they were made. The list is cut before the
+// first one it keeps, so the ended records leave it with no entry of it
+// mended one by one.
 void LiveExpressions::end_records_made_before(Ends* list, std::size_t before) {
+  std::uint32_t kept = kNone;  // the first entry the list keeps
   std::uint32_t id = list->tail;
-  while (id != kNone && records_[record_of(id)].position >= before) id = link(id).previous;
+  while (id != kNone && records_[record_of(id)].position >= before) {
+    kept = id;
+    id = link(id).previous;
+  }
+  if (id == kNone) return;
+  if (kept == kNone) {
+    list->tail = kNone;
+  } else {
+    link(kept).previous = kNone;
+  }
   const std::size_t told = ended_ != nullptr ? ended_->size() : 0;
   while (id != kNone) {
-    std::uint32_t previous = link(id).previous;
+    Link& entry = link(id);
+    std::uint32_t previous = entry.previous;
+    entry.name = kNoName;  // out of the list already
     log_end(record_of(id), id);
     end(record_of(id));
     id = previous;

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "optimizer/expression.h"
-#include "text/chunked_vector.h"
 #include "text/prefetch.h"
 #include "text/text_ids.h"
 
@@ -292,7 +291,7 @@ class LiveExpressions {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
 
-  ChunkedVector<Record> records_;
+  std::vector<Record> records_;
   std::vector<std::uint32_t> free_records_;
   std::vector<KeySlot> key_slots_;
   // Their number, kept apart: the vector's size takes a division by the
@@ -300,7 +299,7 @@ class LiveExpressions {
   std::size_t slot_count_ = 0;
   std::size_t key_count_ = 0;
   std::size_t most_slots_ = SIZE_MAX;  // what the block's records can fill
-  ChunkedVector<Ends> by_name_;  // by name number
+  std::vector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
   bool listed_ = false;  // the records are in the lists of their names
   // Without the lists, by name number: the records made before this
