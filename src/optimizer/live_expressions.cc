@@ -39,7 +39,8 @@ void LiveExpressions::end_noted_in_ring(std::size_t slot) {
 // Ending a record touches its key's slot and ring alone, so the records
 // are ended in the order of their numbers.
 void LiveExpressions::end_noted() {
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+  const auto count = static_cast<std::uint32_t>(records_.size());
+  for (std::uint32_t id = 0; id < count; ++id) {
     Record& record = records_[id];
     if (record.holder() != kNoName && noted_ended(record)) end(id);
   }
@@ -97,7 +98,8 @@ void LiveExpressions::drop_noted(std::vector<KeySlot>& slots) {
 void LiveExpressions::list_records() {
   end_noted();
   std::vector<std::uint32_t> live;
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+  const auto count = static_cast<std::uint32_t>(records_.size());
+  for (std::uint32_t id = 0; id < count; ++id) {
     if (records_[id].holder() != kNoName) live.push_back(id);
   }
   std::sort(live.begin(), live.end(), [this](std::uint32_t a, std::uint32_t b) {
@@ -181,7 +183,15 @@ void LiveExpressions::place_again(std::size_t empty) {
 
 void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
+  // Most blocks after the longest so far ask for no more room.
+  if (records > record_room_) hold_records(records);
+}
+
+// The room is made at once, so the records never move as they are made:
+// an array that doubled would hold its old room and its new at once.
+void LiveExpressions::hold_records(std::size_t records) {
   records_.reserve(records);
+  record_room_ = records_.capacity();
 }
 
 std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
@@ -272,10 +282,11 @@ void LiveExpressions::end(std::uint32_t id) {
 // unless the records were many for the table, when emptying every slot
 // costs less than finding theirs.
 void LiveExpressions::clear() {
-  if (records_.size() * 8 >= key_slots_.size()) {
+  if (records_.size() * 8 >= slot_count_) {
     for (KeySlot& slot : key_slots_) slot.head = kNone;
   } else {
-    for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    const auto count = static_cast<std::uint32_t>(records_.size());
+    for (std::uint32_t id = 0; id < count; ++id) {
       if (records_[id].code & kHeads) key_slots_[headed_slot(id)].head = kNone;
     }
   }

@@ -252,6 +252,9 @@ class LiveExpressions {
   // The slot of the key whose ring `record` heads.
   std::size_t headed_slot(std::uint32_t record) const;
 
+  // Room for `records` records, kept out of hold_at_most(), which every
+  // block calls.
+  [[gnu::noinline]] void hold_records(std::size_t records);
   // A record to fill: one ended earlier, or a new one at the end (kept out
   // of record(), as add_names).
   std::uint32_t take_record();
@@ -292,6 +295,7 @@ class LiveExpressions {
   }
 
   std::vector<Record> records_;
+  std::size_t record_room_ = 0;  // the room hold_records() made, kept apart as slot_count_
   std::vector<std::uint32_t> free_records_;
   std::vector<KeySlot> key_slots_;
   // Their number, kept apart: the vector's size takes a division by the
