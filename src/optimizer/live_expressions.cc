@@ -39,7 +39,8 @@ void LiveExpressions::end_noted_in_ring(std::size_t slot) {
 // Ending a record touches its key's slot and ring alone, so the records
 // are ended in the order of their numbers.
 void LiveExpressions::end_noted() {
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+  const auto count = static_cast<std::uint32_t>(records_.size());
+  for (std::uint32_t id = 0; id < count; ++id) {
     Record& record = records_[id];
     if (record.holder() != kNoName && noted_ended(record)) end(id);
   }
@@ -97,7 +98,8 @@ void LiveExpressions::drop_noted(std::vector<KeySlot>& slots) {
 void LiveExpressions::list_records() {
   end_noted();
   std::vector<std::uint32_t> live;
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+  const auto count = static_cast<std::uint32_t>(records_.size());
+  for (std::uint32_t id = 0; id < count; ++id) {
     if (records_[id].holder() != kNoName) live.push_back(id);
   }
   std::sort(live.begin(), live.end(), [this](std::uint32_t a, std::uint32_t b) {
@@ -117,7 +119,7 @@ void LiveExpressions::list_records() {
 // Backward shift: later heads of the run move into the hole when their home
 // slot does not lie between the hole and them.
 void LiveExpressions::erase_key_slot(std::size_t hole) {
-  std::size_t slots = key_slots_.size();
+  std::size_t slots = slot_count_;
   for (std::size_t next = next_slot(hole, slots); key_slots_[next].head != kNone;
        next = next_slot(next, slots)) {
     std::size_t home = this->home(key_slots_[next].code, slots);
@@ -181,15 +183,24 @@ void LiveExpressions::place_again(std::size_t empty) {
 
 void LiveExpressions::hold_at_most(std::size_t records) {
   most_slots_ = std::max(slots_for(records), std::size_t{16});
+  // Most blocks after the longest so far ask for no more room.
+  if (records > record_room_) hold_records(records);
   if (!keeps_positions_ || !records_.empty()) return;  // the records made keep how theirs are
   positions_apart_ = records >= kRecordsForPositionsApart;
   if (positions_apart_ && positions_.size() < records) add_positions(records);
 }
 
+// The room is made at once, so the records never move as they are made:
+// an array that doubled would hold its old room and its new at once.
+void LiveExpressions::hold_records(std::size_t records) {
+  records_.reserve(records);
+  record_room_ = records_.capacity();
+}
+
 void LiveExpressions::add_positions(std::size_t records) { positions_.resize(records); }
 
 std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
-  std::size_t slots = key_slots_.size();
+  std::size_t slots = slot_count_;
   std::size_t i = home(records_[record].code, slots);
   while (key_slots_[i].head != record) i = next_slot(i, slots);
   return i;
@@ -198,13 +209,27 @@ std::size_t LiveExpressions::headed_slot(std::uint32_t record) const {
 void LiveExpressions::add_names(std::uint32_t name) { by_name_.resize(name + 1); }
 
 // The records to end are the list's first ones: they are found from its
-// last, and told in the order they were made.
+// last, and told in the order they were made. The list is cut before the
+// first one it keeps, so the ended records leave it with no entry of it
+// mended one by one.
 void LiveExpressions::end_records_made_before(Ends* list, std::size_t before) {
+  std::uint32_t kept = kNone;  // the first entry the list keeps
   std::uint32_t id = list->tail;
-  while (id != kNone && records_[record_of(id)].position >= before) id = link(id).previous;
+  while (id != kNone && records_[record_of(id)].position >= before) {
+    kept = id;
+    id = link(id).previous;
+  }
+  if (id == kNone) return;
+  if (kept == kNone) {
+    list->tail = kNone;
+  } else {
+    link(kept).previous = kNone;
+  }
   const std::size_t told = ended_ != nullptr ? ended_->size() : 0;
   while (id != kNone) {
-    std::uint32_t previous = link(id).previous;
+    Link& entry = link(id);
+    std::uint32_t previous = entry.previous;
+    entry.name = kNoName;  // out of the list already
     log_end(record_of(id), id);
     end(record_of(id));
     id = previous;
@@ -262,10 +287,11 @@ void LiveExpressions::end(std::uint32_t id) {
 // unless the records were many for the table, when emptying every slot
 // costs less than finding theirs.
 void LiveExpressions::clear() {
-  if (records_.size() * 8 >= key_slots_.size()) {
+  if (records_.size() * 8 >= slot_count_) {
     for (KeySlot& slot : key_slots_) slot.head = kNone;
   } else {
-    for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    const auto count = static_cast<std::uint32_t>(records_.size());
+    for (std::uint32_t id = 0; id < count; ++id) {
       if (records_[id].code & kHeads) key_slots_[headed_slot(id)].head = kNone;
     }
   }

@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "optimizer/expression.h"
-#include "text/chunked_vector.h"
 #include "text/prefetch.h"
 #include "text/text_ids.h"
 #include "text/unset_allocator.h"
@@ -271,6 +270,9 @@ class LiveExpressions {
   // The slot of the key whose ring `record` heads.
   std::size_t headed_slot(std::uint32_t record) const;
 
+  // Room for `records` records, kept out of hold_at_most(), which every
+  // block calls.
+  [[gnu::noinline]] void hold_records(std::size_t records);
   // A record to fill: one ended earlier, or a new one at the end (kept out
   // of record(), as add_names).
   std::uint32_t take_record();
@@ -313,7 +315,8 @@ class LiveExpressions {
     return name < by_name_.size() ? &by_name_[name] : nullptr;
   }
 
-  ChunkedVector<Record> records_;
+  std::vector<Record> records_;
+  std::size_t record_room_ = 0;  // the room hold_records() made, kept apart as slot_count_
   // By record, when positions_apart_, each written as its record is made:
   // room for a block's records is made at its start, in huge pages (read
   // at random, the array would miss the translation of its page as often
@@ -331,7 +334,7 @@ class LiveExpressions {
   std::size_t slot_count_ = 0;
   std::size_t key_count_ = 0;
   std::size_t most_slots_ = SIZE_MAX;  // what the block's records can fill
-  ChunkedVector<Ends> by_name_;  // by name number
+  std::vector<Ends> by_name_;  // by name number
   std::vector<Ended>* ended_ = nullptr;
   bool listed_ = false;  // the records are in the lists of their names
   // Without the lists, by name number: the records made before this
