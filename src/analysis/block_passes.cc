@@ -197,7 +197,6 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
     optimize_lines(program, raiz, run.first, run.second, pass,
                    rewritten_into(program, results, pages_ahead));
   }
-  pass.tell_log();
 }
 
 // `parts`' vectors called `member`, in order, as one.

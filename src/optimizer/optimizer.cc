@@ -20,7 +20,7 @@ namespace {
 // keep theirs, and a call through `visit` for each of them would be spent.
 // With `progress` it is also told every kProgressLines-th line and the last.
 // The common-subexpression pass is told how long each block is before it
-// starts.
+// starts, and everything left for its log once the last line is taken.
 template <typename Pass, typename Feed>
 void optimize_fed(const Program& programa, const LeaderList& raiz, std::size_t first,
                   std::size_t last, Pass& parser, const Feed& feed, const LineVisitor& visit,
@@ -48,6 +48,8 @@ void optimize_fed(const Program& programa, const LeaderList& raiz, std::size_t f
       visit(linha, text);
     }
   }
+  // The last block's log waits for no next block to end it.
+  if constexpr (std::is_same_v<Pass, BlockPass>) parser.tell_log();
 }
 
 template <typename Pass>
