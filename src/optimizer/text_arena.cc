@@ -20,7 +20,8 @@ char* TextArena::room(std::size_t size) {
   }
   if (current_ == chunks_.size()) {
     std::size_t chunk = std::max(kChunkSize, size);
-    chunks_.push_back(Chunk{std::make_unique<char[]>(chunk), chunk});
+    // Left unset, not zeroed: every byte is written before it is read.
+    chunks_.push_back(Chunk{std::unique_ptr<char[]>(new char[chunk]), chunk});
     used_ = 0;
   }
   char* at = chunks_[current_].bytes.get() + used_;
