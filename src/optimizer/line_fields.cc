@@ -208,8 +208,19 @@ struct Scan {
 };
 
 // Whether `text` holds one of vet or a "goto". A holder is a short name:
-// one loop over it costs less than a search of it for each.
+// one loop over it costs less than a search of it for each; and most have
+// one to three bytes, too few for a "goto", whose three places (first,
+// middle, last) cover them all and are looked at with no loop, whose end no
+// branch would foresee.
 bool has_operator_or_goto(std::string_view text) {
+  auto is_operator = [](char c) {
+    return static_cast<unsigned>(c == '+') | static_cast<unsigned>(c == '-') |
+           static_cast<unsigned>(c == '*') | static_cast<unsigned>(c == '/');
+  };
+  const std::size_t size = text.size();
+  if (size - 1 < 3) {
+    return (is_operator(text[0]) | is_operator(text[size / 2]) | is_operator(text[size - 1])) != 0;
+  }
   for (std::size_t i = 0; i < text.size(); ++i) {
     char c = text[i];
     if (c == '+' || c == '-' || c == '*' || c == '/') return true;
