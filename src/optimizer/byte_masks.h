@@ -51,9 +51,10 @@ inline __m128i load_up_to_16(const char* bytes, std::size_t size) {
   std::uint64_t high = 0;
   if (size >= 8) {
     low = load(0, std::uint64_t{});
-    // The last 8 bytes, less those `low` holds; none for 8.
-    high = load(size - 8, std::uint64_t{}) >> (8 * (16 - size) & 63);
-    high = size > 8 ? high : 0;
+    // The last 8 bytes, less those `low` holds; none for 8: two shifts of
+    // up to 32 bits each, with no branch and no shift by the whole word.
+    const auto half_gap = static_cast<unsigned>(4 * (16 - size));
+    high = load(size - 8, std::uint64_t{}) >> half_gap >> half_gap;
   } else if (size >= 4) {
     low = load(0, std::uint32_t{}) | load(size - 4, std::uint32_t{}) << (8 * (size - 4));
   } else if (size > 0) {

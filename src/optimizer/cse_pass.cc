@@ -5,6 +5,8 @@
 // and records its own expression.
 #include "cse_pass.h"
 
+#include "optimizer/usual_line_scan.h"
+
 namespace blocos {
 
 BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
@@ -17,7 +19,7 @@ BlockPass::BlockPass(TextArena& kept, PassLog* log) : texts_(&kept), log_(log) {
 // Most lines meet no record that rewrites them: they are settled with
 // their own fields, hashes and look-ups.
 std::string_view BlockPass::line(std::string_view text, std::size_t position) {
-  const ScannedLine scanned = scan_line(text);
+  const ScannedLine scanned = scan_fed_line(text);
   if (!scanned.assignment) return text;
   // Every name the line looks up is hashed, and its slot fetched, before
   // the first look-up waits for any.

@@ -143,7 +143,7 @@ TEST(LineFields, ARewrittenLinesFieldsAreTheOnesItsTextHas) {
     }
   }
   const char* holders[] = {"t", "t0", "long_variable_name", "a+b", "c-d", "x=y", "gotox",
-                           "g", "got", "xgoto", "ggoto", "gogo", "t*", "/t"};
+                           "g", "got", "xgoto", "ggoto", "gogo", "t*", "/t", "-", "*ab", "ab/"};
   std::size_t told = 0;
   for (const std::string& line : lines) {
     ScannedLine scanned = scan_line(line);

@@ -111,9 +111,10 @@ class LiveExpressions {
   void record(const ExpressionKey& key, std::uint32_t holder, PackedText holder_text,
               const std::uint32_t (&operands)[2], std::size_t position, const Place& place);
   // Starts fetching the slot of the key whose hash is `hash`, to be looked
-  // up soon.
+  // up soon: unless the table fits the nearest cache, where the fetch would
+  // cost more than it saves.
   void prefetch(std::uint32_t hash) const {
-    if (slot_count_ != 0) prefetch_to_read(&key_slots_[home(hash, slot_count_)]);
+    if (slot_count_ > kNearSlots) prefetch_to_read(&key_slots_[home(hash, slot_count_)]);
   }
 
   // A record earliest() found: its number, for position() and holder(),
@@ -231,6 +232,7 @@ class LiveExpressions {
     std::uint32_t head = kNone;
   };
   static_assert(sizeof(KeySlot) == 24, "a key's slot holds no padding");
+  static constexpr std::size_t kNearSlots = 1024;  // 24 KiB
   static constexpr std::uint32_t kHashBits = ExpressionKey::kHashBits;
   // A holder's text of up to 7 bytes is kept with its size in the top
   // byte, which its packed bytes leave 0; a longer one, or none, as this.

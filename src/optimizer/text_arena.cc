@@ -13,20 +13,18 @@ std::string_view TextArena::store(std::string_view text) {
   return std::string_view(at, text.size());
 }
 
-char* TextArena::room(std::size_t size) {
-  while (current_ < chunks_.size() && chunks_[current_].size - used_ < size) {
-    ++current_;
-    used_ = 0;
-  }
+// The chunk being filled is passed over, and so is any later one too small.
+char* TextArena::room_past(std::size_t size) {
+  if (next_ != nullptr) ++current_;
+  while (current_ < chunks_.size() && chunks_[current_].size < size) ++current_;
   if (current_ == chunks_.size()) {
     std::size_t chunk = std::max(kChunkSize, size);
-    // Left unset: every byte of room is written before it is read, and
-    // bytes cleared first would be written twice.
+    // Left unset, not zeroed: every byte is written before it is read.
     chunks_.push_back(Chunk{std::unique_ptr<char[]>(new char[chunk]), chunk});
-    used_ = 0;
   }
-  char* at = chunks_[current_].bytes.get() + used_;
-  used_ += size;
+  char* at = chunks_[current_].bytes.get();
+  next_ = at + size;
+  end_ = at + chunks_[current_].size;
   return at;
 }
 
@@ -36,12 +34,14 @@ void TextArena::adopt(TextArena&& other) {
   other.reset();
   // What follows goes to a chunk of its own, past every adopted one.
   current_ = chunks_.size();
-  used_ = 0;
+  next_ = nullptr;
+  end_ = nullptr;
 }
 
 void TextArena::reset() {
   current_ = 0;
-  used_ = 0;
+  next_ = nullptr;
+  end_ = nullptr;
 }
 
 }  // namespace blocos

@@ -104,6 +104,33 @@ void each_line_feed(const char* from, const char* to, Found found) {
   }
 }
 
+// Puts `first` plus the offset from `from` of each line feed up to `to`, in
+// order, from `out` on, which has room for exactly as many. Sixteen bytes
+// hold one or two line feeds of most programs, a number no branch foresees:
+// where the room allows, the first two places are written whatever the
+// bytes hold, and `out` moves past those that hold a start.
+void put_line_starts(const char* from, const char* to, std::size_t first, std::size_t* out,
+                     std::size_t* const out_end) {
+#if defined(__SSE2__)
+  const __m128i feed = _mm_set1_epi8('\n');
+  constexpr unsigned kNone = 1u << 16;  // past the sixteen: ctz has a bit to find
+  for (; to - from >= 16 && out_end - out >= 2; from += 16, first += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    auto feeds = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, feed)));
+    const unsigned second = feeds & (feeds - 1);
+    out[0] = first + static_cast<unsigned>(__builtin_ctz(feeds | kNone));
+    out[1] = first + static_cast<unsigned>(__builtin_ctz(second | kNone));
+    out += static_cast<std::size_t>(feeds != 0) + static_cast<std::size_t>(second != 0);
+    for (unsigned rest = second & (second - 1); rest != 0; rest &= rest - 1) {
+      *out++ = first + static_cast<unsigned>(__builtin_ctz(rest));
+    }
+  }
+#else
+  static_cast<void>(out_end);
+#endif
+  each_line_feed(from, to, [&](std::size_t offset) { *out++ = first + offset; });
+}
+
 // Drops every carriage return of [from, to), moving the rest down; gives
 // where the bytes kept now end.
 char* drop_carriage_returns(char* from, char* to) {
@@ -195,9 +222,8 @@ void Program::find_starts(const std::vector<Range>& ranges) {
   run_parts(ranges.size(), [&](std::size_t r) {
     const Range& range = ranges[r];
     std::size_t* out = starts_.data() + range.first;
-    const std::size_t after = range.at + 1;
-    each_line_feed(text_.data() + range.at, text_.data() + range.at + range.kept,
-                   [&](std::size_t offset) { *out++ = after + offset; });
+    put_line_starts(text_.data() + range.at, text_.data() + range.at + range.kept, range.at + 1,
+                    out, out + range.feeds);
   });
   if (open_last_line) starts_.back() = text_.size();
 }

@@ -134,8 +134,10 @@ class TextIds {
 
   // Starts fetching the slot a look-up of `key` begins at: the look-ups of
   // a line's few names then wait for memory once, not once each.
+  // A table that fits the nearest cache is not fetched ahead: its slots are
+  // there already, and the fetch would cost more than it saves.
   void prefetch(const TextKey& key) const {
-    if (slots_) prefetch_to_read(&slots_[key.hash & mask_]);
+    if (mask_ >= kNearSlots) prefetch_to_read(&slots_[key.hash & mask_]);
   }
 
   std::string_view text(std::uint32_t id) const { return texts_[id]; }
@@ -228,6 +230,7 @@ class TextIds {
     return slots <= kRoomySlots ? slots / 4 : slots / 4 * 3;
   }
   static constexpr std::size_t kRoomySlots = std::size_t{1} << 15;  // 512 KiB
+  static constexpr std::size_t kNearSlots = std::size_t{1} << 11;   // 32 KiB
 
   TextKeys keys_;
   std::size_t room_ = 0;
