@@ -8,6 +8,7 @@
 
 #include <cctype>
 
+#include "text/huge_pages.h"
 #include "text/prefetch.h"
 
 namespace blocos {
@@ -55,6 +56,18 @@ void BlockProof::prefetch_binding(const TextKey& key) const {
 void BlockProof::prefetch_term(const TextKey& key) const {
   std::optional<std::uint32_t> number = terms_.find_text(key);
   if (number && *number < bindings_.size()) terms_.prefetch(bindings_[*number].term);
+}
+
+// A line makes a few terms, and names a few names; the room no block
+// reaches is never written, and takes no memory.
+void BlockProof::reserve(std::size_t lines) {
+  constexpr std::size_t kTermsPerLine = 4;
+  constexpr std::size_t kNamesPerLine = 2;
+  terms_.reserve(lines * kTermsPerLine);
+  if (lines * kNamesPerLine <= bindings_.capacity()) return;
+  bindings_.reserve(lines * kNamesPerLine);
+  advise_huge_pages(bindings_.data() + bindings_.size(),
+                    (bindings_.capacity() - bindings_.size()) * sizeof(Binding));
 }
 
 BlockProof::Binding& BlockProof::binding_of(std::uint32_t number) {

@@ -39,6 +39,9 @@ class BlockProof {
   std::optional<Reason> line(const CheckedLine& input, const CheckedLine* output,
                              std::uint32_t number, const Keys& keys);
   void start_block();
+  // Room for the terms and bindings of a block of `lines` lines, made once
+  // for the longest of the blocks to be proved.
+  void reserve(std::size_t lines);
 
   // What makes the keys of the names the proof looks up, for threads that
   // read lines ahead of it.

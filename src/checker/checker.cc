@@ -28,6 +28,9 @@ constexpr unsigned kMostThreadsAhead = 3;
 // A line read is a few hundred bytes: chunks of this many keep the ring of
 // them at a few MiB.
 constexpr std::size_t kChunkLines = std::size_t{1} << 11;
+// A proof that reads its own lines reads a chunk, then proves it: chunks
+// this short stay in the nearer caches between the two.
+constexpr std::size_t kOwnChunkLines = std::size_t{1} << 7;
 
 std::string_view without_line_feed(std::string_view line) {
   if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
@@ -258,6 +261,11 @@ Verification verify_following(const Program& input, const std::vector<Block>& bl
     return text.data() == nullptr ? input.line(line) : text;
   };
   BlockProof proof;
+  std::size_t longest = 0;
+  for (const Block& block : blocks) {
+    longest = std::max<std::size_t>(longest, block.last_line + 1 - block.first_line);
+  }
+  proof.reserve(longest);
   PreparedAhead<ReadLine> ahead(
       blocks.front().first_line, blocks.back().last_line,
       [&input, &lines, keys = proof.name_keys()](std::size_t from, std::size_t end,
@@ -265,7 +273,7 @@ Verification verify_following(const Program& input, const std::vector<Block>& bl
         lines.wait(end - 1);
         read_lines(input, lines.text, keys, from, end, read);
       },
-      threads, kChunkLines);
+      threads, threads == 0 ? kOwnChunkLines : kChunkLines);
   for (const Block& block : blocks) {
     ++verification.blocks;
     proof.start_block();

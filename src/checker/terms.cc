@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "text/huge_pages.h"
+
 namespace blocos {
 
 std::uint32_t Terms::owned_text_number(const std::string& text) {
@@ -128,6 +130,12 @@ void Terms::show(Term term, int depth, std::string& out) const {
       show(node.a, depth, out);
       break;
   }
+}
+
+void Terms::reserve(std::size_t nodes) {
+  if (nodes <= nodes_.capacity()) return;
+  nodes_.reserve(nodes);
+  advise_huge_pages(nodes_.data() + nodes_.size(), (nodes - nodes_.size()) * sizeof(Node));
 }
 
 void Terms::clear() {

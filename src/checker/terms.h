@@ -62,6 +62,10 @@ class Terms {
   std::string show(Term term) const;
 
   void clear();
+  // Room for `nodes` terms, not written until they are made: a block that
+  // makes that many then never moves its terms, nor faults them in a small
+  // page at a time.
+  void reserve(std::size_t nodes);
 
  private:
   enum Kind : std::uint8_t {

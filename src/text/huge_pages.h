@@ -32,6 +32,21 @@ inline void advise_huge_pages([[maybe_unused]] const void* begin,
 #endif
 }
 
+// Maps the room from `begin`, `bytes` long and not yet written, writable
+// at once: a table probed at random reads most of its pages before it
+// writes them, and each such page would be mapped to the shared zero page
+// first, then copied on its first write, a change every other thread of
+// the run is interrupted to see. Only a hint, like the one above.
+inline void map_for_writing([[maybe_unused]] void* begin, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t kPage = 4096;
+  auto first = reinterpret_cast<std::uintptr_t>(begin);
+  std::uintptr_t end = (first + bytes) & ~(kPage - 1);
+  first = (first + kPage - 1) & ~(kPage - 1);
+  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 // Makes `array` `size` long, of `value`, its room asked for in huge pages
 // before it is first written.
 template <typename T, typename Allocator>

@@ -43,8 +43,8 @@ class PreparedAhead {
     threads =
         static_cast<unsigned>(std::min<std::size_t>(threads, chunks_ > 0 ? chunks_ - 1 : 0));
     const std::size_t slots = std::min<std::size_t>(threads * kSlotsPerThread + 1, chunks_);
-    const std::size_t slot_lines = std::min(chunk_lines_, last >= first ? last - first + 1 : 0);
-    slots_.assign(slots, std::vector<Line>(slot_lines));
+    slot_lines_ = std::min(chunk_lines_, last >= first ? last - first + 1 : 0);
+    slots_.resize(slots);
     slot_chunk_.assign(slots, kNoChunk);
     try {
       for (unsigned t = 0; t < threads; ++t) threads_.emplace_back([this] { prepare_chunks(); });
@@ -145,7 +145,12 @@ class PreparedAhead {
   void prepare_chunk(std::size_t chunk) {
     const std::size_t start = first_ + chunk * chunk_lines_;
     const std::size_t end = std::min(start + chunk_lines_, last_ + 1);
-    prepare_(start, end, slots_[chunk % slots_.size()].data());
+    // A slot is made by the first thread to prepare a chunk into it: the
+    // threads make theirs at once, and the reader starts on the first
+    // chunk without waiting for the whole ring to be made.
+    std::vector<Line>& slot = slots_[chunk % slots_.size()];
+    if (slot.empty()) slot.resize(slot_lines_);
+    prepare_(start, end, slot.data());
   }
 
   const Prepare prepare_;
@@ -154,7 +159,9 @@ class PreparedAhead {
   const std::size_t chunk_lines_;
   const std::size_t chunks_;
 
-  // The ring: chunk c goes to slot c % slots_.size().
+  // The ring: chunk c goes to slot c % slots_.size(), each slot made
+  // `slot_lines_` long when first used.
+  std::size_t slot_lines_ = 0;
   std::vector<std::vector<Line>> slots_;
   std::vector<std::size_t> slot_chunk_;  // the chunk each slot holds prepared
 

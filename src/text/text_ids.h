@@ -201,6 +201,7 @@ class TextIds {
     Slots slots(static_cast<Slot*>(std::calloc(count, sizeof(Slot))));
     if (!slots) throw std::bad_alloc();
     advise_huge_pages(slots.get(), count * sizeof(Slot));
+    map_for_writing(slots.get(), count * sizeof(Slot));
     return slots;
   }
 
