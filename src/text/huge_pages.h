@@ -12,6 +12,9 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace blocos {
@@ -32,18 +35,26 @@ inline void advise_huge_pages([[maybe_unused]] const void* begin,
 #endif
 }
 
-// Maps the room from `begin`, `bytes` long and not yet written, writable
-// at once: a table probed at random reads most of its pages before it
-// writes them, and each such page would be mapped to the shared zero page
-// first, then copied on its first write, a change every other thread of
-// the run is interrupted to see. Only a hint, like the one above.
-inline void map_for_writing([[maybe_unused]] void* begin, [[maybe_unused]] std::size_t bytes) {
+// Maps the whole pages of the room from `begin`, `bytes` long, writable at
+// once, as a first write to each would, leaving what is written there as
+// it is: a table probed at random reads most of its pages before it writes
+// them, and each such page would be mapped to the shared zero page first,
+// then copied on its first write, a change every other thread of the run
+// is interrupted to see. Only a hint, like the one above: false when the
+// system does not take it.
+inline bool map_for_writing([[maybe_unused]] const void* begin,
+                            [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  constexpr std::uintptr_t kPage = 4096;
-  auto first = reinterpret_cast<std::uintptr_t>(begin);
-  std::uintptr_t end = (first + bytes) & ~(kPage - 1);
-  first = (first + kPage - 1) & ~(kPage - 1);
-  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+  if (first >= end) return true;
+  while (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) {
+    if (errno != EINTR && errno != EAGAIN) return false;
+  }
+  return true;
+#else
+  return false;
 #endif
 }
 

@@ -2,39 +2,15 @@
 #include "text/pages_ahead.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdint>
 #include <system_error>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
+#include "text/huge_pages.h"
 
 namespace blocos {
 
 namespace {
 
 constexpr std::size_t kNever = static_cast<std::size_t>(-1);
-
-// Asks for the pages of [begin, begin + bytes) to be faulted in, writable,
-// as a first write would; false when the system has no such request.
-bool fault_in_pages([[maybe_unused]] const char* begin, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  // Only whole pages of the array: the pages it shares with its
-  // neighbours are faulted in by whoever writes them first.
-  auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  auto end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
-  if (first >= end) return true;
-  while (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) {
-    if (errno != EINTR && errno != EAGAIN) return false;
-  }
-  return true;
-#else
-  return false;
-#endif
-}
 
 }  // namespace
 
@@ -95,7 +71,7 @@ void PagesAhead::fault_in() {
       const std::size_t to = std::min(array.wanted, from + kStepBytes);
       const char* begin = array.begin;
       lock.unlock();
-      const bool faulted = fault_in_pages(begin + from, to - from);
+      const bool faulted = map_for_writing(begin + from, to - from);
       lock.lock();
       // Refused: the rest of the array is left to its filler.
       array.done = faulted ? std::max(array.done, to) : array.bytes;
