@@ -157,17 +157,44 @@ struct Helpers {
   bool pages_ahead = false;  // one to fault in the pages of its results
 };
 
+// The pass of `level` over `run`, telling `log` if any, its lines prepared
+// ahead on `threads_ahead` threads if any.
+void pass_of_level(const Program& program, const LeaderList& raiz,
+                   std::pair<std::size_t, std::size_t> run, Level level, ResultsLog* log,
+                   TextArena& texts, unsigned threads_ahead, const LineVisitor& visit,
+                   LinesTold told) {
+  if (level == Level::kValues) {
+    ValueNumberingPass pass(texts, log);
+    if (threads_ahead == 0) return optimize_lines(program, raiz, run.first, run.second, pass, visit);
+    StatementsAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
+    return optimize_lines(program, raiz, run.first, run.second, pass, ahead, visit, told);
+  }
+  BlockPass pass(texts, log);
+  if (threads_ahead == 0) return optimize_lines(program, raiz, run.first, run.second, pass, visit);
+  LinesAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
+  optimize_lines(program, raiz, run.first, run.second, pass, ahead, visit, told);
+}
+
+// Once the pass is done, the pages faulted in past what each list holds
+// go back.
+void release_past_lists(PagesAhead& pages, const PassResults& results) {
+  pages.stop();
+  pages.release_past(kRewrittenList, bytes_used(results.rewritten));
+  pages.release_past(kRewritesList, bytes_used(results.rewrites));
+  pages.release_past(kEndsList, bytes_used(results.ends));
+}
+
 // The run's lines are prepared ahead of the pass on `helpers.lines_ahead`
 // threads when it is long enough to keep them busy.
 void pass_over_run(const Program& program, const LeaderList& raiz,
                    std::pair<std::size_t, std::size_t> run, Level level, bool reasons,
                    const Helpers& helpers, const Following& following, PassResults& results) {
-  const unsigned threads_ahead = helpers.lines_ahead;
   std::optional<PagesAhead> pages;
   const bool reserved = reserve_for(run.second + 1 - run.first, reasons, results);
   PagesAhead* pages_ahead = reserved && helpers.pages_ahead ? &pages_of(results, pages) : nullptr;
   ResultsLog log(results, pages_ahead);
-  const bool long_run = threads_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead;
+  const bool long_run =
+      helpers.lines_ahead > 0 && run.second + 1 >= run.first + kLinesForLinesAhead;
   RunFollower* follower = nullptr;
   if (long_run && following.followers != nullptr && following.threads > 0) {
     follower =
@@ -176,27 +203,10 @@ void pass_over_run(const Program& program, const LeaderList& raiz,
   // A follower is told how far the pass has come; the results keep only
   // the lines rewritten.
   const LinesTold told = follower != nullptr ? LinesTold::kProgress : LinesTold::kRewritten;
-  if (level == Level::kValues) {
-    ValueNumberingPass pass(results.texts, reasons ? &log : nullptr);
-    if (long_run) {
-      StatementsAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
-      optimize_lines(program, raiz, run.first, run.second, pass, ahead,
-                     rewritten_into(program, results, pages_ahead, follower), told);
-    } else {
-      optimize_lines(program, raiz, run.first, run.second, pass,
-                     rewritten_into(program, results, pages_ahead));
-    }
-    return;
-  }
-  BlockPass pass(results.texts, reasons ? &log : nullptr);
-  if (long_run) {
-    LinesAhead ahead(program, run.first, run.second, pass.preparer(), threads_ahead);
-    optimize_lines(program, raiz, run.first, run.second, pass, ahead,
-                   rewritten_into(program, results, pages_ahead, follower), told);
-  } else {
-    optimize_lines(program, raiz, run.first, run.second, pass,
-                   rewritten_into(program, results, pages_ahead));
-  }
+  pass_of_level(program, raiz, run, level, reasons ? &log : nullptr, results.texts,
+                long_run ? helpers.lines_ahead : 0,
+                rewritten_into(program, results, pages_ahead, follower), told);
+  if (pages_ahead != nullptr) release_past_lists(*pages_ahead, results);
 }
 
 // `parts`' vectors called `member`, in order, as one.

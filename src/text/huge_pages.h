@@ -58,6 +58,19 @@ inline bool map_for_writing([[maybe_unused]] const void* begin,
 #endif
 }
 
+// Gives the whole pages of the room from `begin`, `bytes` long, back to the
+// system: what they held reads as zeros after. Only a hint, like the ones
+// above.
+inline void give_back_pages([[maybe_unused]] const void* begin,
+                            [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+#endif
+}
+
 // Makes `array` `size` long, of `value`, its room asked for in huge pages
 // before it is first written.
 template <typename T, typename Allocator>

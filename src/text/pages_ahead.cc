@@ -16,13 +16,22 @@ constexpr std::size_t kNever = static_cast<std::size_t>(-1);
 
 PagesAhead::PagesAhead(std::size_t arrays) : arrays_(arrays) {}
 
-PagesAhead::~PagesAhead() {
+PagesAhead::~PagesAhead() { stop(); }
+
+void PagesAhead::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
   called_.notify_one();
   if (thread_.joinable()) thread_.join();
+  for (Array& array : arrays_) array.next_call = kNever;
+}
+
+void PagesAhead::release_past(std::size_t index, std::size_t used) {
+  Array& array = arrays_[index];
+  if (array.done > used) give_back_pages(array.begin + used, array.done - used);
+  array.done = std::min(array.done, used);
 }
 
 void PagesAhead::follow(std::size_t index, const void* begin, std::size_t bytes) {

@@ -21,14 +21,14 @@ class PagesAhead {
  public:
   // How far ahead of the filler's last write its pages are faulted in, and
   // how much it fills between two calls to the thread.
-  static constexpr std::size_t kLeadBytes = std::size_t{6} << 20;
-  static constexpr std::size_t kStepBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kLeadBytes = std::size_t{2} << 20;
+  static constexpr std::size_t kStepBytes = std::size_t{1} << 20;
 
   // Follows `arrays` arrays, numbered from 0, none of them given yet.
   explicit PagesAhead(std::size_t arrays);
   PagesAhead(const PagesAhead&) = delete;
   PagesAhead& operator=(const PagesAhead&) = delete;
-  // Waits for the page being faulted in, if one is.
+  // Stops, as stop() does.
   ~PagesAhead();
 
   // Array `index` is `bytes` long from `begin`, with none of it written yet.
@@ -39,6 +39,13 @@ class PagesAhead {
   void reached(std::size_t index, std::size_t used) {
     if (used >= arrays_[index].next_call) call(index, used);
   }
+
+  // Waits for the page being faulted in, if one is, and faults in no more.
+  void stop();
+  // Once stopped: the filler is done with array `index`, at `used` bytes,
+  // and the pages faulted in past them go back to the system, so that
+  // what the lead took is not held while the arrays are read.
+  void release_past(std::size_t index, std::size_t used);
 
  private:
   // All but `next_call`, the filler's alone, are read and written under

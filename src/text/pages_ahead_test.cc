@@ -68,6 +68,32 @@ TEST(PagesAhead, FaultsInNoFurtherThanItsLeadAhead) {
   }
   munmap(room, kBytes);
 }
+
+// Once stopped, the pages faulted in past the filler's end go back, and
+// what it wrote stays.
+TEST(PagesAhead, GivesBackThePagesPastWhatTheFillerWrote) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  constexpr std::size_t kBytes = std::size_t{32} << 20;
+  void* room = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(room, MAP_FAILED);
+  auto* bytes = static_cast<char*>(room);
+  const std::size_t written = 3 * page + 100;
+  PagesAhead pages(1);
+  pages.follow(0, bytes, kBytes);
+  for (std::size_t at = 0; at < written; ++at) {
+    bytes[at] = static_cast<char>(at % 251 + 1);
+    pages.reached(0, at + 1);
+  }
+  pages.stop();
+  pages.release_past(0, written);
+  std::vector<unsigned char> resident(kBytes / page);
+  ASSERT_EQ(mincore(room, kBytes, resident.data()), 0);
+  for (std::size_t p = 4; p < resident.size(); ++p) ASSERT_EQ(resident[p] & 1, 0) << "page " << p;
+  for (std::size_t at = 0; at < written; ++at) {
+    ASSERT_EQ(bytes[at], static_cast<char>(at % 251 + 1)) << at;
+  }
+  munmap(room, kBytes);
+}
 #endif
 
 }  // namespace
