@@ -17,52 +17,30 @@ namespace {
 
 constexpr char kCtrlZ = 26;
 
-std::size_t line_feed_count(const char* from, const char* to) {
-  std::size_t count = 0;
+// Adds to `feeds` the line feeds of [from, to), sixteen bytes at a time
+// where the processor compares them at once; with `kStops`, only up to the
+// first carriage return or Ctrl-Z. Gives where the count stopped: at that
+// byte, or at `to`.
+template <bool kStops>
+const char* count_line_feeds(const char* from, const char* to, std::size_t* feeds) {
 #if defined(__SSE2__)
-  // Sixteen bytes at once: each byte of `column` counts the line feeds in
-  // its place of up to 255 blocks, then the columns are summed.
-  const __m128i feed = _mm_set1_epi8('\n');
-  while (to - from >= 16) {
-    __m128i column = _mm_setzero_si128();
-    for (int block = 0; block < 255 && to - from >= 16; ++block, from += 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      column = _mm_sub_epi8(column, _mm_cmpeq_epi8(bytes, feed));
-    }
-    std::uint64_t sums[2];
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(column, _mm_setzero_si128()));
-    count += sums[0] + sums[1];
-  }
-#endif
-  for (; to - from >= 8; from += 8) {
-    // One top bit a line feed: their sum fits the top byte.
-    count += (((line_feeds_in(word_at(from)) >> 7) * 0x0101010101010101) >> 56);
-  }
-  for (; from < to; ++from) count += *from == '\n';
-  return count;
-}
-
-// Counts the line feeds of [from, to) up to the first carriage return or
-// Ctrl-Z, sixteen bytes at a time where the processor compares them at once;
-// gives where the count stopped: at that byte, or at `to`. Most inputs hold
-// neither, and for them this one pass is all the bytes are looked at before
-// their lines are found. Elsewhere it stops at `from`.
-const char* count_until_carriage_return(const char* from, const char* to, std::size_t* feeds) {
-#if defined(__SSE2__)
+  // Each byte of `column` counts the line feeds in its place of up to 255
+  // blocks, then the columns are summed.
   const __m128i feed = _mm_set1_epi8('\n');
   const __m128i carriage_return = _mm_set1_epi8('\r');
   const __m128i ctrl_z = _mm_set1_epi8(kCtrlZ);
   bool stopped = false;
   while (!stopped && to - from >= 16) {
-    // As line_feed_count does, each byte of `column` counts up to 255.
     __m128i column = _mm_setzero_si128();
     for (int block = 0; block < 255 && to - from >= 16; ++block, from += 16) {
       const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
-      const __m128i stop =
-          _mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, ctrl_z));
-      if (_mm_movemask_epi8(stop) != 0) {
-        stopped = true;
-        break;
+      if constexpr (kStops) {
+        const __m128i stop =
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, carriage_return), _mm_cmpeq_epi8(bytes, ctrl_z));
+        if (_mm_movemask_epi8(stop) != 0) {
+          stopped = true;
+          break;
+        }
       }
       column = _mm_sub_epi8(column, _mm_cmpeq_epi8(bytes, feed));
     }
@@ -70,11 +48,16 @@ const char* count_until_carriage_return(const char* from, const char* to, std::s
     _mm_storeu_si128(reinterpret_cast<__m128i*>(sums), _mm_sad_epu8(column, _mm_setzero_si128()));
     *feeds += sums[0] + sums[1];
   }
-  for (; from < to && *from != '\r' && *from != kCtrlZ; ++from) *feeds += *from == '\n';
-#else
-  static_cast<void>(to);
-  static_cast<void>(feeds);
 #endif
+  if constexpr (kStops) {
+    for (; from < to && *from != '\r' && *from != kCtrlZ; ++from) *feeds += *from == '\n';
+    return from;
+  }
+  for (; to - from >= 8; from += 8) {
+    // One top bit a line feed: their sum fits the top byte.
+    *feeds += (((line_feeds_in(word_at(from)) >> 7) * 0x0101010101010101) >> 56);
+  }
+  for (; from < to; ++from) *feeds += *from == '\n';
   return from;
 }
 
@@ -186,14 +169,14 @@ void Program::read_range(Range& range) {
   char* to = text_.data() + range.end;
   // What comes before the first carriage return or Ctrl-Z is kept as it
   // stands, its line feeds counted; the rest is read byte by byte.
-  char* rest = from + (count_until_carriage_return(from, to, &range.feeds) - from);
+  char* rest = from + (count_line_feeds<true>(from, to, &range.feeds) - from);
   if (rest != to) {
     if (auto* ctrl_z = static_cast<char*>(std::memchr(rest, kCtrlZ, to - rest))) {
       range.has_ctrl_z = true;
       to = ctrl_z;
     }
     to = drop_carriage_returns(rest, to);
-    range.feeds += line_feed_count(rest, to);
+    count_line_feeds<false>(rest, to, &range.feeds);
   }
   range.kept = static_cast<std::size_t>(to - from);
 }
