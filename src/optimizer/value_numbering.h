@@ -20,6 +20,7 @@
 #include "text/chunked_vector.h"
 #include "text/flat_map.h"
 #include "text/text_hash.h"
+#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -178,9 +179,10 @@ class ValueNumberingPass {
     return index;
   }
   Names name_ids_;
-  ChunkedVector<Name> names_;
+  ChunkedVector<Name, true> names_;
   // For each operator, (first operand's value, second's) -> the value + 1.
-  FlatMap<std::uint64_t, std::uint32_t, NumberHash> expressions_[kOperators.size()];
+  FlatMap<std::uint64_t, std::uint32_t, NumberHash, HugeUnsetAllocator>
+      expressions_[kOperators.size()];
   // The same entries, in the order they were made.
   struct Key {
     std::uint32_t op;  // in kOperators
@@ -189,7 +191,7 @@ class ValueNumberingPass {
     std::uint32_t value;
   };
   ChunkedVector<Key> keys_;
-  ChunkedVector<Value> values_;
+  ChunkedVector<Value, true> values_;
   ChunkedVector<Holder> holders_;
   std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
   std::size_t blocks_ = 0;   // the blocks ended
