@@ -191,7 +191,7 @@ class ValueNumberingPass {
     std::uint32_t value;
   };
   ChunkedVector<Key> keys_;
-  ChunkedVector<Value, true> values_;
+  ChunkedVector<Value> values_;
   ChunkedVector<Holder> holders_;
   std::uint32_t epoch_ = 0;  // grows at each line that may change every variable
   std::size_t blocks_ = 0;   // the blocks ended
