@@ -20,7 +20,6 @@
 #include "text/chunked_vector.h"
 #include "text/flat_map.h"
 #include "text/text_hash.h"
-#include "text/unset_allocator.h"
 
 namespace blocos {
 
@@ -181,8 +180,7 @@ class ValueNumberingPass {
   Names name_ids_;
   ChunkedVector<Name, true> names_;
   // For each operator, (first operand's value, second's) -> the value + 1.
-  FlatMap<std::uint64_t, std::uint32_t, NumberHash, HugeUnsetAllocator>
-      expressions_[kOperators.size()];
+  FlatMap<std::uint64_t, std::uint32_t, NumberHash> expressions_[kOperators.size()];
   // The same entries, in the order they were made.
   struct Key {
     std::uint32_t op;  // in kOperators

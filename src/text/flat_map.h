@@ -11,17 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "text/prefetch.h"
 
 namespace blocos {
 
-// `Allocator` makes the slots' room: one that asks for huge pages suits a
-// table probed at random that outgrows the caches.
-template <typename Key, typename Value, typename Hash = std::hash<Key>,
-          template <typename> class Allocator = std::allocator>
+template <typename Key, typename Value, typename Hash = std::hash<Key>>
 class FlatMap {
  public:
   const Value* find(const Key& key) const {
@@ -98,7 +94,7 @@ class FlatMap {
   std::size_t mask() const { return slots_.size() - 1; }
 
   void grow() {
-    std::vector<Slot, Allocator<Slot>> old = std::move(slots_);
+    std::vector<Slot> old = std::move(slots_);
     slots_.assign(old.empty() ? 16 : old.size() * 2, Slot{});
     std::uint32_t old_generation = generation_;
     generation_ = 1;
@@ -112,7 +108,7 @@ class FlatMap {
   }
 
   Hash hash_;
-  std::vector<Slot, Allocator<Slot>> slots_;
+  std::vector<Slot> slots_;
   std::uint32_t generation_ = 1;
   std::size_t size_ = 0;
 };
