@@ -178,7 +178,7 @@ class ValueNumberingPass {
     return index;
   }
   Names name_ids_;
-  ChunkedVector<Name> names_;
+  ChunkedVector<Name, true> names_;
   // For each operator, (first operand's value, second's) -> the value + 1.
   FlatMap<std::uint64_t, std::uint32_t, NumberHash> expressions_[kOperators.size()];
   // The same entries, in the order they were made.
