@@ -4,6 +4,7 @@
 // than its elements. clear() keeps the chunks for the next use.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -63,7 +64,7 @@ class ChunkedVector {
     if (kCutsHugePages && chunks_.size() >= kChunksPerHugePage) {
       add_huge_page();
     } else {
-      chunks_.reserve(chunks_.size() + 1);  // so that the chunk is never lost
+      make_room(chunks_, 1);  // so that the chunk is never lost
       chunks_.push_back(new T[kChunk]);
       small_chunks_ = chunks_.size();
     }
@@ -72,8 +73,8 @@ class ChunkedVector {
   // Only ever after the small chunks: those are the first ones.
   void add_huge_page() {
     // Room in the lists first, so that nothing throws once the page is had.
-    huge_rooms_.reserve(huge_rooms_.size() + 1);
-    chunks_.reserve(chunks_.size() + kChunksPerHugePage);
+    make_room(huge_rooms_, 1);
+    make_room(chunks_, kChunksPerHugePage);
     void* room = ::operator new (kHugePageBytes, std::align_val_t{kHugePageBytes});
     advise_huge_pages(room, kHugePageBytes);
     T* elements = static_cast<T*>(room);
@@ -81,6 +82,13 @@ class ChunkedVector {
     huge_rooms_.push_back(elements);
     for (std::size_t c = 0; c < kChunksPerHugePage; ++c) chunks_.push_back(elements + c * kChunk);
     room_ += (kChunksPerHugePage - 1) * kChunk;
+  }
+
+  // Room for `more` in `list`, doubling it when it grows.
+  static void make_room(std::vector<T*>& list, std::size_t more) {
+    if (list.capacity() - list.size() < more) {
+      list.reserve(std::max(list.size() + more, 2 * list.capacity()));
+    }
   }
 
   std::vector<T*> chunks_;
