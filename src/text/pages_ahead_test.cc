@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #if defined(__linux__)
@@ -43,56 +44,74 @@ TEST(PagesAhead, KeepsEveryWordTheFillerWrote) {
 }
 
 #if defined(__linux__)
+// Room mapped and never touched, unmapped at the end of the test.
+class FreshRoom {
+ public:
+  explicit FreshRoom(std::size_t bytes)
+      : bytes_(bytes),
+        room_(mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
+  FreshRoom(const FreshRoom&) = delete;
+  FreshRoom& operator=(const FreshRoom&) = delete;
+  ~FreshRoom() {
+    if (mapped()) munmap(room_, bytes_);
+  }
+  bool mapped() const { return room_ != MAP_FAILED; }
+  char* bytes() const { return static_cast<char*>(room_); }
+  // The first page from page `first` on that takes memory, if any does.
+  std::optional<std::size_t> first_resident_from(std::size_t first) const {
+    std::vector<unsigned char> resident(bytes_ / kPage);
+    if (mincore(room_, bytes_, resident.data()) != 0) return 0;
+    for (std::size_t p = first; p < resident.size(); ++p) {
+      if (resident[p] & 1) return p;
+    }
+    return std::nullopt;
+  }
+
+  static inline const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+
+ private:
+  std::size_t bytes_;
+  void* room_;
+};
+
 // An array's room that its filler is far from takes no memory: its pages
 // are faulted in only a lead ahead of the last write told.
 TEST(PagesAhead, FaultsInNoFurtherThanItsLeadAhead) {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  constexpr std::size_t kBytes = std::size_t{64} << 20;
-  void* room = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(room, MAP_FAILED);
-  auto* bytes = static_cast<char*>(room);
+  FreshRoom room(std::size_t{64} << 20);
+  ASSERT_TRUE(room.mapped());
   constexpr std::size_t kWritten = std::size_t{1} << 20;
   {
     PagesAhead pages(1);
-    pages.follow(0, bytes, kBytes);
+    pages.follow(0, room.bytes(), std::size_t{64} << 20);
     for (std::size_t at = 0; at < kWritten; at += 64) {
-      bytes[at] = 1;
+      room.bytes()[at] = 1;
       pages.reached(0, at + 1);
     }
   }
-  std::vector<unsigned char> resident(kBytes / page);
-  ASSERT_EQ(mincore(room, kBytes, resident.data()), 0);
-  const std::size_t beyond = (kWritten + PagesAhead::kStepBytes + PagesAhead::kLeadBytes) / page;
-  for (std::size_t p = beyond; p < resident.size(); ++p) {
-    ASSERT_EQ(resident[p] & 1, 0) << "page " << p;
-  }
-  munmap(room, kBytes);
+  const std::size_t beyond =
+      (kWritten + PagesAhead::kStepBytes + PagesAhead::kLeadBytes) / FreshRoom::kPage;
+  EXPECT_EQ(room.first_resident_from(beyond), std::nullopt);
 }
 
 // Once stopped, the pages faulted in past the filler's end go back, and
 // what it wrote stays.
 TEST(PagesAhead, GivesBackThePagesPastWhatTheFillerWrote) {
-  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  constexpr std::size_t kBytes = std::size_t{32} << 20;
-  void* room = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(room, MAP_FAILED);
-  auto* bytes = static_cast<char*>(room);
-  const std::size_t written = 3 * page + 100;
+  FreshRoom room(std::size_t{32} << 20);
+  ASSERT_TRUE(room.mapped());
+  char* bytes = room.bytes();
+  const std::size_t written = 3 * FreshRoom::kPage + 100;
   PagesAhead pages(1);
-  pages.follow(0, bytes, kBytes);
+  pages.follow(0, bytes, std::size_t{32} << 20);
   for (std::size_t at = 0; at < written; ++at) {
     bytes[at] = static_cast<char>(at % 251 + 1);
     pages.reached(0, at + 1);
   }
   pages.stop();
   pages.release_past(0, written);
-  std::vector<unsigned char> resident(kBytes / page);
-  ASSERT_EQ(mincore(room, kBytes, resident.data()), 0);
-  for (std::size_t p = 4; p < resident.size(); ++p) ASSERT_EQ(resident[p] & 1, 0) << "page " << p;
+  EXPECT_EQ(room.first_resident_from(4), std::nullopt);
   for (std::size_t at = 0; at < written; ++at) {
     ASSERT_EQ(bytes[at], static_cast<char>(at % 251 + 1)) << at;
   }
-  munmap(room, kBytes);
 }
 #endif
 
