@@ -22,16 +22,33 @@ namespace blocos {
 // The size of a huge page where the tool asks for them.
 inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
+#if defined(__linux__)
+// Asks `advice` of the system for the whole pages of `page` bytes (a power
+// of two) inside the room from `begin`, `bytes` long; true if there are
+// none or the system takes it, retried while it is interrupted.
+inline bool advise_whole_pages(const void* begin, std::size_t bytes, std::uintptr_t page,
+                               int advice) {
+  auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
+  std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
+  if (first >= end) return true;
+  while (madvise(reinterpret_cast<void*>(first), end - first, advice) != 0) {
+    if (errno != EINTR && errno != EAGAIN) return false;
+  }
+  return true;
+}
+
+inline std::uintptr_t system_page_bytes() {
+  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  return page;
+}
+#endif
+
 // Asks for the room from `begin`, `bytes` long and not yet written, to be
 // held in huge pages, where whole ones fit in it.
 inline void advise_huge_pages([[maybe_unused]] const void* begin,
                               [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHugePage = kHugePageBytes;
-  auto first = reinterpret_cast<std::uintptr_t>(begin);
-  std::uintptr_t end = (first + bytes) & ~(kHugePage - 1);
-  first = (first + kHugePage - 1) & ~(kHugePage - 1);
-  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+  advise_whole_pages(begin, bytes, kHugePageBytes, MADV_HUGEPAGE);
 #endif
 }
 
@@ -45,14 +62,7 @@ inline void advise_huge_pages([[maybe_unused]] const void* begin,
 inline bool map_for_writing([[maybe_unused]] const void* begin,
                             [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
-  if (first >= end) return true;
-  while (madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE) != 0) {
-    if (errno != EINTR && errno != EAGAIN) return false;
-  }
-  return true;
+  return advise_whole_pages(begin, bytes, system_page_bytes(), MADV_POPULATE_WRITE);
 #else
   return false;
 #endif
@@ -64,10 +74,7 @@ inline bool map_for_writing([[maybe_unused]] const void* begin,
 inline void give_back_pages([[maybe_unused]] const void* begin,
                             [[maybe_unused]] std::size_t bytes) {
 #if defined(__linux__)
-  static const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  auto first = (reinterpret_cast<std::uintptr_t>(begin) + page - 1) & ~(page - 1);
-  std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(page - 1);
-  if (first < end) madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+  advise_whole_pages(begin, bytes, system_page_bytes(), MADV_DONTNEED);
 #endif
 }
 
