@@ -8,12 +8,6 @@
 
 namespace blocos {
 
-namespace {
-
-constexpr std::size_t kNever = static_cast<std::size_t>(-1);
-
-}  // namespace
-
 PagesAhead::PagesAhead(std::size_t arrays) : arrays_(arrays) {}
 
 PagesAhead::~PagesAhead() { stop(); }

@@ -48,12 +48,13 @@ class PagesAhead {
   void release_past(std::size_t index, std::size_t used);
 
  private:
+  static constexpr std::size_t kNever = static_cast<std::size_t>(-1);  // no call owed
   // All but `next_call`, the filler's alone, are read and written under
   // the mutex.
   struct Array {
     const char* begin = nullptr;
     std::size_t bytes = 0;
-    std::size_t next_call = static_cast<std::size_t>(-1);
+    std::size_t next_call = kNever;
     std::size_t wanted = 0;  // to be faulted in up to here
     std::size_t done = 0;    // faulted in up to here
   };
